@@ -1,0 +1,138 @@
+// Parameter intake on the audio thread and the state exchange with the
+// host's other threads. The two sides share syncValues, inSync and
+// statePending under syncLock; the audio side never waits for it.
+#include <stdlib.h>
+#include <string.h>
+
+#include "parameters.h"
+#include "processor.h"
+#include "state_blob.h"
+#include "sync_lock.h"
+
+namespace {
+
+void applyToDsp(pluginObject* record, size_t j, float value) {
+    dspSetParameter(&record->dspCoeffs, parameterInData[j].index, value);
+}
+
+// [audio thread] With the lock held: bring the audio side and the shared
+// copy back in step after a setState or getState.
+void reconcile(pluginObject* record) {
+    if (record->inSync) {
+        return;
+    }
+    for (size_t j = 0; j < 2; ++j) {
+        if (record->statePending) {
+            record->paramValues[j] = record->syncValues[j];
+            applyToDsp(record, j, record->paramValues[j]);
+        } else if (!(record->paramValues[j] == record->syncValues[j])) {
+            record->syncValues[j] = record->paramValues[j];
+            applyToDsp(record, j, record->paramValues[j]);
+        }
+    }
+    record->inSync = 1;
+    record->statePending = 0;
+}
+
+// [audio thread] The point of a queue this pass takes, if any: the first
+// pass takes point 0 at offset 0, the last pass the last point at offset 1
+// or more. Points in between are never read.
+bool pointForPass(IParamValueQueue* queue, bool firstPass, ParamValue* value) {
+    int32 count = queue->vtbl->getPointCount(queue);
+    if (count <= 0) {
+        return false;
+    }
+    int32 offset = -1;
+    if (queue->vtbl->getPoint(queue, firstPass ? 0 : count - 1, &offset, value) != kResultOk) {
+        return false;
+    }
+    return firstPass ? offset == 0 : offset >= 1;
+}
+
+} // namespace
+
+// [audio thread]
+void processParams(pluginObject* record, const ProcessData* data, bool firstPass) {
+    bool locked = syncTryLock(&record->syncLock);
+    if (locked) {
+        reconcile(record);
+    }
+    IParameterChanges* changes = data->inputParameterChanges;
+    int32 count = changes ? changes->vtbl->getParameterCount(changes) : 0;
+    for (int32 q = 0; q < count; ++q) {
+        IParamValueQueue* queue = changes->vtbl->getParameterData(changes, q);
+        ParamValue normalized = 0;
+        // A NaN point is skipped: it would turn the audio into NaN for good.
+        if (!queue || !pointForPass(queue, firstPass, &normalized) || __builtin_isnan(normalized)) {
+            continue;
+        }
+        int32 p = parameterIndexById(queue->vtbl->getParameterId(queue));
+        if (p == parameterNone) {
+            continue;
+        }
+        size_t j = parameterInfoToDataIndex[p];
+        const paramData* data_j = &parameterInData[j];
+        double plain = parameterAdjust(data_j, parameterToPlain(data_j, normalized));
+        if (plain == static_cast<double>(record->paramValues[j])) {
+            continue;
+        }
+        record->paramValues[j] = static_cast<float>(plain);
+        if (locked) {
+            record->syncValues[j] = record->paramValues[j];
+            applyToDsp(record, j, record->paramValues[j]);
+        }
+    }
+    if (locked) {
+        syncUnlock(&record->syncLock);
+    }
+}
+
+// [any thread but the audio thread] The stream is read outside the lock;
+// inside it only the two values and the flags are stored.
+tresult pluginSetState(IComponent* self, IBStream* stream) {
+    pluginObject* record = pluginFromComponent(self);
+    if (!stream) {
+        return kResultFalse;
+    }
+    void* blob = nullptr;
+    int64 length = 0;
+    if (!stateRead(stream, &blob, &length)) {
+        return kResultFalse;
+    }
+    float values[2];
+    bool valid = length == 8 && stateBlobDecode(blob, values);
+    free(blob);
+    if (!valid) {
+        return kResultFalse;
+    }
+    syncSpinLock(&record->syncLock);
+    record->inSync = 0;
+    for (size_t k = 0; k < 2; ++k) {
+        record->syncValues[k] = static_cast<float>(
+            parameterAdjust(&parameterInData[k], static_cast<double>(values[k])));
+    }
+    record->statePending = 1;
+    syncUnlock(&record->syncLock);
+    return kResultOk;
+}
+
+// [any thread but the audio thread] Saves the shared copy; clearing inSync
+// asks the next locked pass to publish what the audio side took meanwhile.
+tresult pluginGetState(IComponent* self, IBStream* stream) {
+    pluginObject* record = pluginFromComponent(self);
+    if (!stream) {
+        return kResultFalse;
+    }
+    record->saveStream = stream;
+    void* staging = malloc(sizeof record->syncValues);
+    if (!staging) {
+        return kResultFalse;
+    }
+    syncSpinLock(&record->syncLock);
+    memcpy(staging, record->syncValues, sizeof record->syncValues);
+    record->inSync = 0;
+    syncUnlock(&record->syncLock);
+    bool written = stateWrite(record->saveStream, staging);
+    free(staging);
+    return written ? kResultOk : kResultFalse;
+}
