@@ -1,0 +1,51 @@
+// What the built module file exposes: its exported names and the libraries
+// it needs.
+#include <gtest/gtest.h>
+
+#include <stdio.h>
+
+#include <set>
+#include <sstream>
+#include <string>
+
+namespace {
+
+std::string run(const std::string& command) {
+    std::string output;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) {
+        return output;
+    }
+    char buffer[512];
+    while (fgets(buffer, sizeof buffer, pipe)) {
+        output += buffer;
+    }
+    pclose(pipe);
+    return output;
+}
+
+std::set<std::string> words(const std::string& text) {
+    std::set<std::string> result;
+    std::istringstream in(text);
+    for (std::string word; in >> word;) {
+        result.insert(word);
+    }
+    return result;
+}
+
+TEST(ModuleBinary, ExportsExactlyTheEntryPoints) {
+    std::string names = run("nm -D --defined-only --format=just-symbols '" HS1_BUNDLE_BINARY "'");
+    EXPECT_EQ(words(names),
+              (std::set<std::string>{"GetPluginFactory", "ModuleEntry", "ModuleExit", "TCharToD"}))
+        << names;
+}
+
+#if !defined(HS1_SANITIZED)
+TEST(ModuleBinary, NeedsOnlyTheCAndMathLibraries) {
+    std::string needed =
+        run("readelf -d '" HS1_BUNDLE_BINARY "' | sed -n 's/.*(NEEDED).*\\[\\(.*\\)\\]/\\1/p'");
+    EXPECT_EQ(words(needed), (std::set<std::string>{"libc.so.6", "libm.so.6"})) << needed;
+}
+#endif
+
+} // namespace
