@@ -1,0 +1,30 @@
+// The processor's persistent state, 8 bytes: Cutoff then Gain as native
+// (little-endian) float32 plain values. No header, no version.
+#pragma once
+
+#include <stdlib.h> // free(), which releases stateRead's buffer
+
+#include "vst3_abi.h"
+
+inline constexpr int32 stateBlobSize = 8;
+
+// Reads the whole stream, from position 0 to its end whatever its current
+// position: seek to the end, tell, seek to the start, then reads of at most
+// 0x7FFFFFFF bytes, each of which must deliver exactly what it was asked.
+// On success *length is the stream's length; for a length of 1 or more
+// *data is a malloc'd buffer the caller must free, otherwise null. On
+// failure nothing is left to free (*data is null) and *length is not to be
+// used. `stream` must not be null.
+bool stateRead(IBStream* stream, void** data, int64* length);
+
+// One write of the 8 bytes at `blob`, at the stream's current position with
+// no seek before it. True only if the stream reports exactly 8 bytes
+// written; nothing is retried. `blob` is the caller's staging copy of its
+// two float32 values in blob order.
+bool stateWrite(IBStream* stream, void* blob);
+
+// The two float32 values of the first 8 bytes of `data`, or false (and
+// `values` untouched) if either is a NaN. The values are raw: each reader
+// checks its own length rule first and passes each value, widened to
+// double, through parameterAdjust.
+bool stateBlobDecode(const void* data, float values[2]);
