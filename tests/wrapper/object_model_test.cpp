@@ -100,7 +100,7 @@ TEST(ProcessorRelease, TheLastReleaseThroughAnyInterfaceFreesTheRecord) {
     }
 }
 
-TEST(Controller, AnswersItsTwoInterfacesOnly) {
+TEST(ControllerInterfaces, AnswersItsTwoInterfacesOnly) {
     auto* controller = hostCreate<IEditController>(GetPluginFactory(), dataControllerCID,
                                                    Steinberg_Vst_IEditController_iid);
     ASSERT_NE(controller, nullptr);
