@@ -42,7 +42,7 @@ TChar digitUnit(int digit) {
 TChar* writeFixed(double v, TChar* out) {
     if (v < 1.0) {
         *out++ = u'0';
-    } else if (v >= 1.0) {
+    } else {
         double p = 1.0;
         while (v >= p) {
             p = p * 10.0;
