@@ -2,6 +2,7 @@
 // shares nothing writable with the processor.
 #include "controller.h"
 
+#include <stdlib.h>
 #include <string.h>
 
 #include "ids.h"

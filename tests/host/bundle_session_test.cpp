@@ -1,0 +1,157 @@
+// A host's whole session with the built bundle: processor and controller
+// through their tables, automation, state saved from another thread and
+// handed to the controller, then the orderly shutdown.
+#include <gtest/gtest.h>
+
+#include <string.h>
+
+#include <bit>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "host_module.h"
+#include "memory_stream.h"
+#include "param_changes.h"
+
+namespace {
+
+const TUID pluginCid = VST3_UID(0xF6BB1C19u, 0x336949D6u, 0x90933AB1u, 0xED5E8399u);
+const TUID controllerCid = VST3_UID(0xB6F2E3D4u, 0xBDE04179u, 0xB4B10EC4u, 0xC19CB818u);
+const TUID iidComponent = VST3_UID(0xE831FF31u, 0xF2D54301u, 0x928EBBEEu, 0x25697802u);
+const TUID iidAudioProcessor = VST3_UID(0x42043F99u, 0xB7DA453Cu, 0xA569E79Du, 0x9AAEC33Du);
+const TUID iidEditController = VST3_UID(0xDCD7BBE3u, 0x7742448Du, 0xA874AACCu, 0x979C759Eu);
+constexpr ParamID cutoffId = 0x6A566FCD;
+constexpr ParamID gainId = 0x686AF6FF;
+
+struct Session {
+    HostModule module;
+    IComponent* component = nullptr;
+    IAudioProcessor* processor = nullptr;
+    FUnknown context{};
+
+    void open() {
+        ASSERT_TRUE(module.load(HS1_BUNDLE_BINARY)) << module.error();
+        component = hostCreate<IComponent>(module.factory(), pluginCid, iidComponent);
+        ASSERT_NE(component, nullptr);
+        processor = hostQuery<IAudioProcessor>(component, iidAudioProcessor);
+        ASSERT_NE(processor, nullptr);
+        ASSERT_EQ(component->vtbl->initialize(component, &context), kResultOk);
+        SpeakerArrangement mono = 0x80000;
+        ASSERT_EQ(processor->vtbl->setBusArrangements(processor, &mono, 1, &mono, 1), kResultOk);
+        ASSERT_EQ(component->vtbl->activateBus(component, kAudio, kInput, 0, 1), kResultOk);
+        ASSERT_EQ(component->vtbl->activateBus(component, kAudio, kOutput, 0, 1), kResultOk);
+        ProcessSetup setup{0, kSample32, 512, 48000.0};
+        ASSERT_EQ(processor->vtbl->setupProcessing(processor, &setup), kResultOk);
+        ASSERT_EQ(component->vtbl->setActive(component, 1), kResultOk);
+    }
+
+    void close() {
+        EXPECT_EQ(component->vtbl->setActive(component, 0), kResultOk);
+        EXPECT_EQ(component->vtbl->terminate(component), kResultOk);
+        EXPECT_EQ(processor->vtbl->release(processor), 1u);
+        EXPECT_EQ(component->vtbl->release(component), 0u);
+        EXPECT_TRUE(module.exit());
+    }
+
+    std::vector<float> process(std::vector<float> samples, IParameterChanges* changes) {
+        float* channel[1] = {samples.data()};
+        AudioBusBuffers bus{};
+        bus.numChannels = 1;
+        bus.channelBuffers32 = channel;
+        ProcessData data{};
+        data.numSamples = static_cast<int32>(samples.size());
+        data.numInputs = 1;
+        data.numOutputs = 1;
+        data.inputs = &bus;
+        data.outputs = &bus;
+        data.inputParameterChanges = changes;
+        EXPECT_EQ(processor->vtbl->process(processor, &data), kResultOk);
+        return samples;
+    }
+
+    std::vector<uint8_t> saveState() {
+        MemoryStream stream;
+        EXPECT_EQ(component->vtbl->getState(component, stream.iface()), kResultOk);
+        return stream.bytes();
+    }
+};
+
+std::u16string textOf(IEditController* controller, ParamID id) {
+    String128 text = {};
+    double normalized = controller->vtbl->getParamNormalized(controller, id);
+    EXPECT_EQ(controller->vtbl->getParamStringByValue(controller, id, normalized, text), kResultOk);
+    return text;
+}
+
+TEST(BundleSession, RunsAHostsFullSequence) {
+    Session session;
+    session.open();
+
+    // The host restores a project from its own thread: 1000 Hz, +6 dB.
+    std::vector<uint8_t> project(8);
+    const float saved[2] = {1000.0f, 6.0f};
+    memcpy(project.data(), saved, 8);
+    std::thread([&] {
+        MemoryStream stream(project);
+        EXPECT_EQ(session.component->vtbl->setState(session.component, stream.iface()), kResultOk);
+    }).join();
+
+    // The first block takes it before its audio; re-activation settles the glide.
+    session.process(std::vector<float>(16, 0.0f), nullptr);
+    session.component->vtbl->setActive(session.component, 0);
+    session.component->vtbl->setActive(session.component, 1);
+
+    std::vector<float> pulse(5, 0.0f);
+    pulse[0] = 1.0f;
+    std::vector<float> out = session.process(pulse, nullptr);
+    const uint32_t expected[5] = {0x3FF4A14D, 0xBE1DA995, 0xBE030566, 0xBDD9C35A, 0xBDB4F755};
+    for (size_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(std::bit_cast<uint32_t>(out[i]), expected[i]) << "sample " << i;
+    }
+
+    // Automation, then a save from another thread.
+    HostParamQueue gain(gainId);
+    gain.add(0, 0.75);
+    HostParamChanges changes;
+    changes.addQueue(&gain);
+    session.process(std::vector<float>(64, 0.0f), changes.iface());
+    std::vector<uint8_t> state;
+    std::thread([&] { state = session.saveState(); }).join();
+    float values[2];
+    ASSERT_EQ(state.size(), 8u);
+    memcpy(values, state.data(), 8);
+    EXPECT_EQ(values[0], 1000.0f);
+    EXPECT_EQ(values[1], 10.0f);
+    session.close();
+}
+
+TEST(BundleSession, TheControllerShowsTheProcessorsSavedState) {
+    Session session;
+    session.open();
+    HostParamQueue cutoff(cutoffId), gain(gainId);
+    cutoff.add(0, 1.0);
+    gain.add(0, 0.4125);
+    HostParamChanges changes;
+    changes.addQueue(&cutoff);
+    changes.addQueue(&gain);
+    session.process(std::vector<float>(32, 0.0f), changes.iface());
+    std::vector<uint8_t> state = session.saveState();
+
+    auto* controller =
+        hostCreate<IEditController>(session.module.factory(), controllerCid, iidEditController);
+    ASSERT_NE(controller, nullptr);
+    FUnknown context{};
+    ASSERT_EQ(controller->vtbl->initialize(controller, &context), kResultOk);
+    // Shown through the normalized value, so the truncated texts read a hair low.
+    EXPECT_EQ(textOf(controller, cutoffId), u"999.99");
+    MemoryStream stream(state);
+    ASSERT_EQ(controller->vtbl->setComponentState(controller, stream.iface()), kResultOk);
+    EXPECT_EQ(textOf(controller, cutoffId), u"19999.99");
+    EXPECT_EQ(textOf(controller, gainId), u"-3.50");
+    EXPECT_EQ(controller->vtbl->terminate(controller), kResultOk);
+    EXPECT_EQ(controller->vtbl->release(controller), 0u);
+    session.close();
+}
+
+} // namespace
