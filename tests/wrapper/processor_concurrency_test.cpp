@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int blocks = 4000;
+constexpr int blocks = 20000;
 constexpr int automationSteps = 97;
 
 double automationCutoff(int step) {
