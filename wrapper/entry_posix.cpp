@@ -6,10 +6,6 @@
 #include <stdlib.h>
 #include <string.h>
 
-int32 refs = 0;
-char* bindir = nullptr;
-char* datadir = nullptr;
-
 char* x_asprintf(const char* format, ...) {
     va_list args;
     va_start(args, format);
