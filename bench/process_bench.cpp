@@ -1,0 +1,165 @@
+// The process call through the method tables, with a queue for each
+// parameter carrying a new value every block, against dspProcess alone on
+// the same blocks with the same values. The ratio is the call's own cost:
+// the two intake passes, the floating-point mode and the channel gathering.
+#include <benchmark/benchmark.h>
+
+#include <stdio.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "factory.h"
+#include "host_module.h"
+#include "ids.h"
+#include "param_changes.h"
+#include "parameters.h"
+#include "processor.h"
+
+namespace {
+
+constexpr ParamID cutoffId = 0x6A566FCD;
+constexpr ParamID gainId = 0x686AF6FF;
+constexpr int valueCount = 64;
+
+// Normalized values cycled one per block, and the plain floats they become.
+struct Automation {
+    std::vector<double> cutoff, gain;
+    std::vector<float> cutoffPlain, gainPlain;
+    Automation() {
+        for (int i = 0; i < valueCount; ++i) {
+            cutoff.push_back(0.3 + 0.4 * i / valueCount);
+            gain.push_back(0.6 + 0.3 * i / valueCount);
+            cutoffPlain.push_back(plain(0, cutoff.back()));
+            gainPlain.push_back(plain(1, gain.back()));
+        }
+    }
+    static float plain(size_t j, double normalized) {
+        const paramData* data = &parameterInData[j];
+        return static_cast<float>(parameterAdjust(data, parameterToPlain(data, normalized)));
+    }
+};
+
+const Automation automation;
+
+void input(std::vector<float>& samples) {
+    for (size_t i = 0; i < samples.size(); ++i) {
+        samples[i] = (i % 7 == 0) ? 0.5f : -0.125f;
+    }
+}
+
+void BM_DspProcess(benchmark::State& state) {
+    const auto block = static_cast<int32>(state.range(0));
+    dspCoeffs coeffs;
+    dspState filter;
+    dspInit(&coeffs);
+    dspSetSampleRate(&coeffs, 48000.0f);
+    dspReset(&coeffs, &filter);
+    std::vector<float> in(static_cast<size_t>(block)), out(in.size());
+    input(in);
+    float* inputs[1] = {in.data()};
+    float* outputs[1] = {out.data()};
+    unsigned csr = __builtin_ia32_stmxcsr();
+    __builtin_ia32_ldmxcsr(csr | 0x8040); // as inside process
+    int i = 0;
+    for (auto _ : state) {
+        dspSetParameter(&coeffs, 0, automation.cutoffPlain[static_cast<size_t>(i)]);
+        dspSetParameter(&coeffs, 1, automation.gainPlain[static_cast<size_t>(i)]);
+        dspProcess(&coeffs, &filter, inputs, outputs, block);
+        benchmark::DoNotOptimize(out.data());
+        i = (i + 1) % valueCount;
+    }
+    __builtin_ia32_ldmxcsr(csr);
+    state.SetItemsProcessed(state.iterations() * block);
+}
+
+void BM_ProcessCall(benchmark::State& state) {
+    const auto block = static_cast<int32>(state.range(0));
+    auto* component =
+        hostCreate<IComponent>(GetPluginFactory(), dataPluginCID, Steinberg_Vst_IComponent_iid);
+    auto* processor = hostQuery<IAudioProcessor>(component, Steinberg_Vst_IAudioProcessor_iid);
+    FUnknown context{};
+    component->vtbl->initialize(component, &context);
+    component->vtbl->activateBus(component, kAudio, kInput, 0, 1);
+    component->vtbl->activateBus(component, kAudio, kOutput, 0, 1);
+    ProcessSetup setup{0, kSample32, block, 48000.0};
+    processor->vtbl->setupProcessing(processor, &setup);
+    component->vtbl->setActive(component, 1);
+
+    std::vector<float> in(static_cast<size_t>(block)), out(in.size());
+    input(in);
+    float* inChannels[1] = {in.data()};
+    float* outChannels[1] = {out.data()};
+    AudioBusBuffers inBus{}, outBus{};
+    inBus.numChannels = outBus.numChannels = 1;
+    inBus.channelBuffers32 = inChannels;
+    outBus.channelBuffers32 = outChannels;
+    HostParamQueue cutoff(cutoffId), gain(gainId);
+    cutoff.add(0, 0.0);
+    gain.add(0, 0.0);
+    HostParamChanges changes;
+    changes.addQueue(&cutoff);
+    changes.addQueue(&gain);
+    ProcessData data{};
+    data.numSamples = block;
+    data.numInputs = data.numOutputs = 1;
+    data.inputs = &inBus;
+    data.outputs = &outBus;
+    data.inputParameterChanges = changes.iface();
+
+    int i = 0;
+    for (auto _ : state) {
+        // One point per queue at the block's start: the host's usual shape.
+        cutoff.clear();
+        gain.clear();
+        cutoff.add(0, automation.cutoff[static_cast<size_t>(i)]);
+        gain.add(0, automation.gain[static_cast<size_t>(i)]);
+        processor->vtbl->process(processor, &data);
+        benchmark::DoNotOptimize(out.data());
+        i = (i + 1) % valueCount;
+    }
+    state.SetItemsProcessed(state.iterations() * block);
+    component->vtbl->setActive(component, 0);
+    component->vtbl->terminate(component);
+    processor->vtbl->release(processor);
+    component->vtbl->release(component);
+}
+
+BENCHMARK(BM_DspProcess)->Arg(32)->Arg(256);
+BENCHMARK(BM_ProcessCall)->Arg(32)->Arg(256);
+
+// Collects the time per iteration of each run to print the ratios at the end.
+class RatioReporter : public benchmark::ConsoleReporter {
+  public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+        }
+    }
+    void printRatios() const {
+        printf("\nprocess call / dspProcess alone, same blocks, same run:\n");
+        for (const char* block : {"32", "256"}) {
+            auto call = times_.find(std::string("BM_ProcessCall/") + block);
+            auto dsp = times_.find(std::string("BM_DspProcess/") + block);
+            if (call != times_.end() && dsp != times_.end()) {
+                printf("  %4s-sample blocks: %.2fx\n", block, call->second / dsp->second);
+            }
+        }
+    }
+
+  private:
+    std::map<std::string, double> times_;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatios();
+    benchmark::Shutdown();
+    return 0;
+}
