@@ -1,0 +1,77 @@
+# Cross-builds the macOS bundle on Linux with clang and ld64.lld, without an
+# Apple SDK, and checks what a Mac host would find: a Mach-O x86-64 bundle in
+# the VST 3 layout that exports only its entry points and the text parser,
+# loads nothing but libSystem, and carries the Info.plist and PkgInfo of the
+# native build. The allowed imports are the names in
+# cmake/macos-shim/libSystem.tbd: any other one fails the link.
+source "$(dirname "$0")/../lib.sh"
+ensure_packages clang lld llvm file
+
+build="$HS1_ROOT/build-macos"
+# Clang's Darwin driver turns LIBRARY_PATH into linker search paths: keep the
+# host's libraries out of the link.
+unset LIBRARY_PATH
+timeout 120 cmake -S "$HS1_ROOT" -B "$build" -G Ninja \
+    -DCMAKE_TOOLCHAIN_FILE="$HS1_ROOT/cmake/macos-cross.cmake" \
+    -DCMAKE_BUILD_TYPE=Release -DHS1_WERROR=ON -DHS1_BUILD_TESTS=OFF -DHS1_BUILD_BENCH=OFF
+timeout 600 cmake --build "$build" -j "$HS1_JOBS"
+
+bundle="$build/tl_example_fx_hs1.vst3"
+binary="$bundle/Contents/MacOS/tl_example_fx_hs1"
+passed=0
+failed=0
+check() {
+    local what="$1"
+    shift
+    if "$@"; then
+        passed=$((passed + 1))
+        echo "ok:   $what"
+    else
+        failed=$((failed + 1))
+        echo "FAIL: $what"
+    fi
+}
+same() {
+    [ "$1" = "$2" ] && return 0
+    printf '  expected: %s\n  found:    %s\n' "$2" "$1" | sed 's/$/ /'
+    return 1
+}
+
+# The text of the <string> that follows <key>$1</key> in the bundle's Info.plist.
+plist_value() {
+    sed -n "/<key>$1<\/key>/{n;s/^[[:space:]]*<string>\(.*\)<\/string>[[:space:]]*$/\1/p}" \
+        "$bundle/Contents/Info.plist"
+}
+
+check "the executable is a Mach-O 64-bit x86_64 bundle" \
+    same "$(file -b "$binary" | cut -d, -f1)" "Mach-O 64-bit x86_64 bundle"
+check "it exports exactly the entry points, the factory and TCharToD" \
+    same "$(llvm-nm -gU --format=just-symbols "$binary" | sort | tr '\n' ' ')" \
+    "_GetPluginFactory _TCharToD _bundleEntry _bundleExit "
+check "it loads no library but libSystem" \
+    same "$(llvm-objdump --macho --dylibs-used --no-leading-headers "$binary" |
+        sed 's/^[[:space:]]*//;s/ (.*//' | tr '\n' ' ')" "/usr/lib/libSystem.B.dylib "
+check "the bundle has Contents/Resources" test -d "$bundle/Contents/Resources"
+check "PkgInfo is exactly BNDL???? without a newline" \
+    same "$(od -An -c "$bundle/Contents/PkgInfo" | tr -s ' ')" " B N D L ? ? ? ?"
+
+expected_keys=(
+    "CFBundleExecutable=tl_example_fx_hs1"
+    "CFBundlePackageType=BNDL"
+    "CFBundleIdentifier=com.kelvaran.tl_example_fx_hs1"
+    "CFBundleName=tl_example_fx_hs1"
+    "CFBundleVersion=1.3.0.1"
+    "CFBundleShortVersionString=1.3.0.1"
+    "CFBundleInfoDictionaryVersion=6.0"
+    "CFBundleSignature=????"
+    "CFBundleDevelopmentRegion=en"
+)
+for entry in "${expected_keys[@]}"; do
+    key="${entry%%=*}"
+    check "Info.plist $key" same "$(plist_value "$key")" "${entry#*=}"
+done
+check "CFBundleExecutable names the executable's file" \
+    same "$(plist_value CFBundleExecutable)" "$(basename "$binary")"
+
+echo "macOS bundle checks: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]
