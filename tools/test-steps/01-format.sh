@@ -1,0 +1,13 @@
+# Every tracked C++ source and header must already be in the repository's
+# clang-format style (.clang-format). Fix with: clang-format -i FILE...
+source "$(dirname "$0")/../lib.sh"
+ensure_packages clang-format git
+
+cd "$HS1_ROOT"
+# Tracked files only, so build trees and work in progress never count; the
+# macOS shim headers mimic the system's own and keep its layout.
+mapfile -d '' files < <(git ls-files -z -- '*.h' '*.cpp' ':!:cmake/macos-shim/**' ':!:build*/**')
+[ ${#files[@]} -gt 0 ] || { echo "no sources found"; exit 1; }
+echo "clang-format $(clang-format --version | sed 's/.*version //'): ${#files[@]} files"
+timeout 120 clang-format --dry-run --Werror "${files[@]}"
+echo "format: all ${#files[@]} files formatted"
