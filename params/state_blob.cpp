@@ -2,6 +2,8 @@
 
 #include <string.h>
 
+#include "parameters.h"
+
 namespace {
 
 // The stream's read takes an int32 byte count.
@@ -66,5 +68,25 @@ bool stateBlobDecode(const void* data, float values[2]) {
         return false;
     }
     memcpy(values, bits, sizeof bits);
+    return true;
+}
+
+bool stateLoad(IBStream* stream, stateLengthRule rule, double values[2]) {
+    void* blob = nullptr;
+    int64 length = 0;
+    if (!stateRead(stream, &blob, &length)) {
+        return false;
+    }
+    bool lengthOk =
+        rule == stateLengthRule::exact ? length == stateBlobSize : length >= stateBlobSize;
+    float raw[2];
+    bool valid = lengthOk && stateBlobDecode(blob, raw);
+    free(blob);
+    if (!valid) {
+        return false;
+    }
+    for (size_t k = 0; k < 2; ++k) {
+        values[k] = parameterAdjust(&parameterInData[k], static_cast<double>(raw[k]));
+    }
     return true;
 }

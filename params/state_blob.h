@@ -28,3 +28,13 @@ bool stateWrite(IBStream* stream, void* blob);
 // checks its own length rule first and passes each value, widened to
 // double, through parameterAdjust.
 bool stateBlobDecode(const void* data, float values[2]);
+
+// How many bytes a reader accepts: the processor takes exactly the blob, the
+// controller also a longer stream, of which it reads the first 8 bytes.
+enum class stateLengthRule { exact, atLeast };
+
+// Reads the whole stream and takes the blob from it: both values, each
+// widened to double and passed through parameterAdjust, so infinities end at
+// the parameter's limits. False, with `values` untouched and nothing left
+// allocated, for an unreadable stream, a length the rule refuses, or a NaN.
+bool stateLoad(IBStream* stream, stateLengthRule rule, double values[2]);

@@ -126,20 +126,12 @@ tresult controllerSetComponentState(IEditController* self, IBStream* state) {
     if (!state) {
         return kResultFalse;
     }
-    void* blob = nullptr;
-    int64 length = 0;
-    if (!stateRead(state, &blob, &length)) {
+    double values[2];
+    if (!stateLoad(state, stateLengthRule::atLeast, values)) {
         return kResultFalse;
     }
-    float values[2];
-    bool valid = length >= 8 && stateBlobDecode(blob, values);
-    free(blob);
-    if (!valid) {
-        return kResultFalse;
-    }
-    for (size_t k = 0; k < 2; ++k) {
-        record->values[k] = parameterAdjust(&parameterInData[k], static_cast<double>(values[k]));
-    }
+    record->values[0] = values[0];
+    record->values[1] = values[1];
     return kResultOk;
 }
 

@@ -87,30 +87,21 @@ void processParams(pluginObject* record, const ProcessData* data, bool firstPass
     }
 }
 
-// [any thread but the audio thread] The stream is read outside the lock;
-// inside it only the two values and the flags are stored.
+// [any thread but the audio thread] The stream is read and the values
+// adjusted outside the lock; inside it only they and the flags are stored.
 tresult pluginSetState(IComponent* self, IBStream* stream) {
     pluginObject* record = pluginFromComponent(self);
     if (!stream) {
         return kResultFalse;
     }
-    void* blob = nullptr;
-    int64 length = 0;
-    if (!stateRead(stream, &blob, &length)) {
-        return kResultFalse;
-    }
-    float values[2];
-    bool valid = length == 8 && stateBlobDecode(blob, values);
-    free(blob);
-    if (!valid) {
+    double values[2];
+    if (!stateLoad(stream, stateLengthRule::exact, values)) {
         return kResultFalse;
     }
     syncSpinLock(&record->syncLock);
     record->inSync = 0;
-    for (size_t k = 0; k < 2; ++k) {
-        record->syncValues[k] = static_cast<float>(
-            parameterAdjust(&parameterInData[k], static_cast<double>(values[k])));
-    }
+    record->syncValues[0] = static_cast<float>(values[0]);
+    record->syncValues[1] = static_cast<float>(values[1]);
     record->statePending = 1;
     syncUnlock(&record->syncLock);
     return kResultOk;

@@ -10,17 +10,13 @@
 #include <thread>
 #include <vector>
 
+#include "host_ids.h"
 #include "host_module.h"
 #include "memory_stream.h"
 #include "param_changes.h"
 
 namespace {
 
-const TUID pluginCid = VST3_UID(0xF6BB1C19u, 0x336949D6u, 0x90933AB1u, 0xED5E8399u);
-const TUID controllerCid = VST3_UID(0xB6F2E3D4u, 0xBDE04179u, 0xB4B10EC4u, 0xC19CB818u);
-const TUID iidComponent = VST3_UID(0xE831FF31u, 0xF2D54301u, 0x928EBBEEu, 0x25697802u);
-const TUID iidAudioProcessor = VST3_UID(0x42043F99u, 0xB7DA453Cu, 0xA569E79Du, 0x9AAEC33Du);
-const TUID iidEditController = VST3_UID(0xDCD7BBE3u, 0x7742448Du, 0xA874AACCu, 0x979C759Eu);
 constexpr ParamID cutoffId = 0x6A566FCD;
 constexpr ParamID gainId = 0x686AF6FF;
 
@@ -32,9 +28,11 @@ struct Session {
 
     void open() {
         ASSERT_TRUE(module.load(HS1_BUNDLE_BINARY)) << module.error();
-        component = hostCreate<IComponent>(module.factory(), pluginCid, iidComponent);
+        component = hostCreate<IComponent>(module.factory(), hostIds::pluginCid,
+                                           hostIds::Steinberg_Vst_IComponent_iid);
         ASSERT_NE(component, nullptr);
-        processor = hostQuery<IAudioProcessor>(component, iidAudioProcessor);
+        processor =
+            hostQuery<IAudioProcessor>(component, hostIds::Steinberg_Vst_IAudioProcessor_iid);
         ASSERT_NE(processor, nullptr);
         ASSERT_EQ(component->vtbl->initialize(component, &context), kResultOk);
         SpeakerArrangement mono = 0x80000;
@@ -138,8 +136,8 @@ TEST(BundleSession, TheControllerShowsTheProcessorsSavedState) {
     session.process(std::vector<float>(32, 0.0f), changes.iface());
     std::vector<uint8_t> state = session.saveState();
 
-    auto* controller =
-        hostCreate<IEditController>(session.module.factory(), controllerCid, iidEditController);
+    auto* controller = hostCreate<IEditController>(session.module.factory(), hostIds::controllerCid,
+                                                   hostIds::Steinberg_Vst_IEditController_iid);
     ASSERT_NE(controller, nullptr);
     FUnknown context{};
     ASSERT_EQ(controller->vtbl->initialize(controller, &context), kResultOk);
