@@ -4,6 +4,8 @@
 
 #include "tl_fast.h"
 #include "tl_hs1.h"
+#include "tl_lp1.h"
+#include "tl_lp1_glide.h"
 
 namespace {
 constexpr uint64_t dspParamCutoffHz = 0;
@@ -47,19 +49,45 @@ void dspProcess(dspCoeffs* coeffs, dspState* state, float* const* inputs, float*
     const float* in = inputs[0];
     float* out = outputs[0];
 
-    // The loop runs on private copies: as far as the compiler knows, every
-    // store to out could change a float of the records, which would force
-    // each field back to memory and reload it on every sample. The ticks are
-    // the same, so the results are the same bits.
-    tl_hs1_coeffs c = *coeffs;
-    tl_hs1_state s = *state;
-    for (int32_t i = 0; i < numSamples; ++i) {
-        float x = in[i];
-        out[i] = tl_hs1_tick(&c, &s, x);
+    // The loops run on private copies: as far as the compiler knows, every
+    // store to out could change a float of the records, which would force the
+    // filter state back to memory and reload it on every sample. Each sample
+    // is the sequence of tl_hs1_tick (coefficient update, lowpass tick, gain
+    // steps and mix), so the results are the same bits.
+    tl_lp1_coeffs lp = coeffs->lp;
+    tl_lp1_state lp_state = state->lp;
+    tl_hs1_smoothed_gain dry = coeffs->dry_gain;
+    tl_hs1_smoothed_gain wet = coeffs->lp_gain;
+    int32_t i = 0;
+    while (i < numSamples && tl_lp1_gliding(&lp)) {
+        int32_t count = numSamples - i;
+        if (count > tl_lp1_glide_max_run) {
+            count = tl_lp1_glide_max_run;
+        }
+        tl_lp1_glide_run run;
+        tl_lp1_glide(&lp, count, &run);
+        for (int32_t j = 0; j < count; ++j, ++i) {
+            const float x = in[i];
+            const float y = tl_lp1_tick_with(run.k_in[j / 4][j % 4], run.k_state[j / 4][j % 4],
+                                             run.inv_cutoff[j / 4][j % 4], &lp_state, x);
+            out[i] = tl_hs1_mix(&dry, &wet, x, y);
+        }
     }
+    // Settled: the targets stay fixed for the rest of the block, so every
+    // coefficient update would return at once and the coefficients are
+    // constants from here on.
+    const float k_in = lp.k_in;
+    const float k_state = lp.k_state;
+    const float inv_cutoff = lp.inv_cutoff;
+    for (; i < numSamples; ++i) {
+        const float x = in[i];
+        const float y = tl_lp1_tick_with(k_in, k_state, inv_cutoff, &lp_state, x);
+        out[i] = tl_hs1_mix(&dry, &wet, x, y);
+    }
+
     // Only the lowpass and the two gliding gains change per sample.
-    coeffs->lp = c.lp;
-    coeffs->dry_gain.current = c.dry_gain.current;
-    coeffs->lp_gain.current = c.lp_gain.current;
-    *state = s;
+    coeffs->lp = lp;
+    coeffs->dry_gain.current = dry.current;
+    coeffs->lp_gain.current = wet.current;
+    state->lp = lp_state;
 }

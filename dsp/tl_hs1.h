@@ -107,12 +107,16 @@ inline void tl_hs1_block_update(tl_hs1_coeffs* c) {
     tl_smoother_block_update(&c->lp_gain.smoother);
 }
 
+// Advances both gain glides by one sample and mixes input x with lowpass
+// output y using the new gains.
+inline float tl_hs1_mix(tl_hs1_smoothed_gain* dry, tl_hs1_smoothed_gain* wet, float x, float y) {
+    dry->current = tl_smoother_step(&dry->smoother, dry->current, dry->target);
+    wet->current = tl_smoother_step(&wet->smoother, wet->current, wet->target);
+    return (x * dry->current) + (y * wet->current);
+}
+
 inline float tl_hs1_tick(tl_hs1_coeffs* c, tl_hs1_state* s, float x) {
     tl_lp1_do_update_coeffs(&c->lp, false);
     float y = tl_lp1_tick(&c->lp, &s->lp, x);
-    c->dry_gain.current =
-        tl_smoother_step(&c->dry_gain.smoother, c->dry_gain.current, c->dry_gain.target);
-    c->lp_gain.current =
-        tl_smoother_step(&c->lp_gain.smoother, c->lp_gain.current, c->lp_gain.target);
-    return (x * c->dry_gain.current) + (y * c->lp_gain.current);
+    return tl_hs1_mix(&c->dry_gain, &c->lp_gain, x, y);
 }

@@ -48,11 +48,18 @@ inline float tl_lp1_warp_target(const tl_lp1_coeffs* c) {
     return ((c->cutoff - c->warp_freq) * c->warp_mix) + c->warp_freq;
 }
 
+// 0.499 pi: keeps the prewarp frequency below 0.499 times the rate.
+constexpr float tl_lp1_max_warp_angle = std::bit_cast<float>(0x3FC8A8E9u);
+
+// True while the cutoff or the prewarp frequency has not reached its target.
+// != is also true for NaN, which then counts as still moving.
+inline bool tl_lp1_gliding(const tl_lp1_coeffs* c) {
+    return tl_lp1_warp_target(c) != c->warp_cur || c->cutoff != c->cutoff_cur;
+}
+
 // Advances the glides by one sample and refreshes the coefficients. Without
 // force and with nothing gliding it returns before writing any field.
 inline void tl_lp1_do_update_coeffs(tl_lp1_coeffs* c, bool force) {
-    // 0.499 pi: keeps the prewarp frequency below 0.499 times the rate.
-    constexpr float max_warp_angle = std::bit_cast<float>(0x3FC8A8E9u);
     float warp_target = tl_lp1_warp_target(c);
     // != is also true for NaN, which then counts as still moving.
     bool warp_moving = warp_target != c->warp_cur;
@@ -63,8 +70,8 @@ inline void tl_lp1_do_update_coeffs(tl_lp1_coeffs* c, bool force) {
     if (force || warp_moving) {
         c->warp_cur = tl_smoother_step_sticky(&c->smoother, c->warp_cur, warp_target);
         float w = c->warp_cur * c->pi_over_fs;
-        if (!(w < max_warp_angle)) {
-            w = max_warp_angle;
+        if (!(w < tl_lp1_max_warp_angle)) {
+            w = tl_lp1_max_warp_angle;
         }
         c->tan_warp = tl_fast_tan(w);
     }
@@ -98,12 +105,18 @@ inline void tl_lp1_clear(tl_lp1_state* s) {
     s->v_prev = 0.0f;
 }
 
-inline float tl_lp1_tick(const tl_lp1_coeffs* c, tl_lp1_state* s, float x) {
-    float a = (x - s->y_prev) * c->k_in;
-    float b = s->v_prev * c->k_state;
+// One sample with the given coefficients.
+inline float tl_lp1_tick_with(float k_in, float k_state, float inv_cutoff, tl_lp1_state* s,
+                              float x) {
+    float a = (x - s->y_prev) * k_in;
+    float b = s->v_prev * k_state;
     float v = a - b;
-    float y = x - (c->inv_cutoff * v);
+    float y = x - (inv_cutoff * v);
     s->y_prev = y;
     s->v_prev = v;
     return y;
+}
+
+inline float tl_lp1_tick(const tl_lp1_coeffs* c, tl_lp1_state* s, float x) {
+    return tl_lp1_tick_with(c->k_in, c->k_state, c->inv_cutoff, s, x);
 }

@@ -77,3 +77,30 @@ inline float tl_smoother_step_sticky(const tl_smoother_coeffs* c, float y, float
     float d = h - x;
     return (d * d) <= ((c->thr_sq * x) * x) ? x : h;
 }
+
+// Glides value toward target over count samples as the lowpass does, with
+// values[j] the value after sample j: a sticky step on every sample until the
+// value equals its target. Same bits as calling tl_smoother_step_sticky, but
+// the snap ends the loop instead of selecting between two results, so the test
+// stays off the chain from one sample to the next.
+inline float tl_smoother_glide_sticky(const tl_smoother_coeffs* c, float value, float target,
+                                      int32_t count, float* values) {
+    float y = value;
+    int32_t j = 0;
+    if (y != target) {
+        for (; j < count; ++j) {
+            float h = ((y - target) * c->pole) + target;
+            float d = h - target;
+            if ((d * d) <= ((c->thr_sq * target) * target)) {
+                y = target;
+                break;
+            }
+            y = h;
+            values[j] = y;
+        }
+    }
+    for (; j < count; ++j) {
+        values[j] = y;
+    }
+    return y;
+}

@@ -105,3 +105,35 @@ TEST(Smoother, StickyGlideLength) {
 }
 
 } // namespace
+
+namespace {
+
+// The run form of the lowpass's per-sample pattern "step while not at the
+// target" must give the bits of that pattern, including at the snap and for a
+// target that can never be reached.
+TEST(Smoother, GlideRunMatchesStepByStep) {
+    const tl_smoother_coeffs c = preparedSmoother(48000.0f, lowpassThreshold);
+    const float nan = floatOf(0x7FC00000);
+    struct Case {
+        float from, to;
+        int32_t count;
+    };
+    const Case cases[] = {
+        {1000.0f, 2000.0f, 40}, {1002.0f, 1000.0f, 3}, {1001.0f, 1000.0f, 3}, {500.0f, 500.0f, 4},
+        {1000.0f, 0.0f, 40},    {1000.0f, nan, 5},     {nan, 1000.0f, 5},     {1000.0f, 1001.5f, 1},
+    };
+    for (const Case& k : cases) {
+        float values[40];
+        float y = k.from;
+        const float last = tl_smoother_glide_sticky(&c, k.from, k.to, k.count, values);
+        for (int32_t j = 0; j < k.count; ++j) {
+            if (y != k.to) {
+                y = tl_smoother_step_sticky(&c, y, k.to);
+            }
+            EXPECT_TRUE(HasBits(values[j], bitsOf(y))) << k.from << " -> " << k.to << ", " << j;
+        }
+        EXPECT_TRUE(HasBits(last, bitsOf(y))) << k.from << " -> " << k.to;
+    }
+}
+
+} // namespace

@@ -1,0 +1,64 @@
+#include "tl_lp1_glide.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include <gtest/gtest.h>
+
+#include "bit_match.h"
+#include "tl_lp1.h"
+
+namespace {
+
+struct GlideCase {
+    const char* name;
+    float sampleRate;
+    float cutoff, warpFreq;       // prepared here
+    float newCutoff, newWarpFreq; // then set, starting the glides
+    int32_t skip;                 // samples advanced one at a time before the run
+    int32_t count;
+};
+
+// Both quantities moving, one of them only, glides that snap inside the run,
+// the prewarp limit, and run lengths that do not fill the last group.
+const GlideCase glideCases[] = {
+    {"both", 48000.0f, 1000.0f, 1000.0f, 2000.0f, 1500.0f, 0, 16},
+    {"both, partial group", 48000.0f, 1000.0f, 1000.0f, 2000.0f, 1500.0f, 0, 7},
+    {"single sample", 48000.0f, 1000.0f, 1000.0f, 2000.0f, 1500.0f, 0, 1},
+    {"cutoff only", 48000.0f, 1000.0f, 1000.0f, 300.0f, 1000.0f, 0, 13},
+    {"warp only", 44100.0f, 1000.0f, 1000.0f, 1000.0f, 5000.0f, 0, 16},
+    {"cutoff snaps", 48000.0f, 1000.0f, 1000.0f, 2000.0f, 1500.0f, 1485, 16},
+    {"warp snaps", 48000.0f, 1000.0f, 1000.0f, 800.0f, 2000.0f, 1485, 11},
+    {"prewarp limit", 32000.0f, 1000.0f, 19000.0f, 1000.0f, 20000.0f, 0, 16},
+    {"settled", 48000.0f, 1000.0f, 1000.0f, 1000.0f, 1000.0f, 0, 5},
+};
+
+TEST(LowpassGlideRun, MatchesOneUpdatePerSample) {
+    for (const GlideCase& k : glideCases) {
+        tl_lp1_coeffs c{};
+        tl_lp1_init(&c);
+        tl_lp1_set_cutoff(&c, k.cutoff);
+        tl_lp1_set_warp_freq(&c, k.warpFreq);
+        tl_lp1_set_rate(&c, k.sampleRate);
+        tl_lp1_prepare(&c);
+        tl_lp1_set_cutoff(&c, k.newCutoff);
+        tl_lp1_set_warp_freq(&c, k.newWarpFreq);
+        for (int32_t i = 0; i < k.skip; ++i) {
+            tl_lp1_do_update_coeffs(&c, false);
+        }
+
+        tl_lp1_coeffs batched = c;
+        tl_lp1_glide_run run;
+        tl_lp1_glide(&batched, k.count, &run);
+        for (int32_t j = 0; j < k.count; ++j) {
+            tl_lp1_do_update_coeffs(&c, false);
+            SCOPED_TRACE(::testing::Message() << k.name << ", sample " << j);
+            EXPECT_TRUE(HasBits(run.k_in[j / 4][j % 4], bitsOf(c.k_in)));
+            EXPECT_TRUE(HasBits(run.k_state[j / 4][j % 4], bitsOf(c.k_state)));
+            EXPECT_TRUE(HasBits(run.inv_cutoff[j / 4][j % 4], bitsOf(c.inv_cutoff)));
+        }
+        EXPECT_EQ(std::memcmp(&c, &batched, sizeof c), 0) << k.name;
+    }
+}
+
+} // namespace
