@@ -1,0 +1,164 @@
+#include "plugin_module.h"
+
+#include <filesystem>
+#include <system_error>
+
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <dlfcn.h>
+#endif
+
+namespace fs = std::filesystem;
+
+namespace {
+
+#if defined(__x86_64__) || defined(_M_X64)
+const char architecture[] = "x86_64";
+#elif defined(__aarch64__) || defined(_M_ARM64)
+const char architecture[] = "aarch64";
+#elif defined(__i386__) || defined(_M_IX86)
+const char architecture[] = "i386";
+#else
+#error "unknown processor: name its bundle directory here"
+#endif
+
+#if defined(_WIN32)
+const char platformSuffix[] = "-win";
+const char binaryExtension[] = ".vst3";
+#else
+const char platformSuffix[] = "-linux";
+const char binaryExtension[] = ".so";
+#endif
+
+// "X.vst3" for a path ending in X.vst3/Contents/<dir>/<binary>, else the
+// binary's own stem.
+std::string moduleName(const fs::path& binary) {
+    fs::path bundle = binary.parent_path().parent_path().parent_path();
+    if (binary.parent_path().parent_path().filename() == "Contents" &&
+        bundle.extension() == ".vst3") {
+        return bundle.stem().string();
+    }
+    return binary.stem().string();
+}
+
+// Function pointers come out of the loader as untyped addresses.
+template <class Function> Function functionFrom(void* address) {
+    return reinterpret_cast<Function>(address);
+}
+
+} // namespace
+
+std::string bundleBinaryPath(const std::string& bundleDirectory) {
+    fs::path bundle = fs::path(bundleDirectory);
+    if (bundle.filename().empty()) {
+        bundle = bundle.parent_path(); // a trailing separator
+    }
+    std::string directory = std::string(architecture) + platformSuffix;
+    return (bundle / "Contents" / directory / (bundle.stem().string() + binaryExtension)).string();
+}
+
+bool PluginModule::fail(const std::string& message) {
+    error_ = message;
+    close();
+    return false;
+}
+
+void* PluginModule::symbol(const char* name) const {
+#if defined(_WIN32)
+    return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(handle_), name));
+#else
+    return dlsym(handle_, name);
+#endif
+}
+
+bool PluginModule::open(const std::string& path) {
+    close();
+    error_.clear();
+    std::error_code code;
+    if (fs::is_directory(path, code)) {
+        binaryPath_ = bundleBinaryPath(path);
+        if (!fs::is_regular_file(binaryPath_, code)) {
+            return fail("the bundle " + path + " holds no module binary at " + binaryPath_);
+        }
+    } else if (fs::exists(path, code)) {
+        binaryPath_ = path;
+    } else {
+        return fail("no plug-in at " + path);
+    }
+    name_ = moduleName(fs::path(binaryPath_));
+
+#if defined(_WIN32)
+    handle_ = LoadLibraryA(binaryPath_.c_str());
+    if (!handle_) {
+        return fail("cannot load " + binaryPath_ + " (error " + std::to_string(GetLastError()) +
+                    ")");
+    }
+#else
+    handle_ = dlopen(binaryPath_.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle_) {
+        const char* reason = dlerror();
+        return fail("cannot load " + binaryPath_ + ": " + (reason ? reason : "unknown error"));
+    }
+#endif
+
+    auto getFactory = functionFrom<IPluginFactory3* (*)()>(symbol("GetPluginFactory"));
+    if (!getFactory) {
+        return fail(binaryPath_ + " is no VST 3 module: it exports no GetPluginFactory");
+    }
+#if !defined(_WIN32)
+    // Windows modules have no entry of their own for a host to call.
+    auto entry = functionFrom<bool (*)(void*)>(symbol("ModuleEntry"));
+    if (!entry) {
+        return fail(binaryPath_ + " exports no ModuleEntry");
+    }
+    if (!entry(handle_)) {
+        return fail("the module entry of " + binaryPath_ + " failed");
+    }
+#endif
+    entered_ = true;
+
+    factory_ = getFactory();
+    if (!factory_) {
+        return fail(binaryPath_ + " hands out no factory");
+    }
+    // Each extension only appends slots, so one table type serves every level;
+    // slots past the factory's own level are never called.
+    factoryLevel_ = 1;
+    for (auto [iid, level] : {std::pair{Steinberg_IPluginFactory3_iid, 3},
+                              std::pair{Steinberg_IPluginFactory2_iid, 2}}) {
+        void* obj = nullptr;
+        if (factory_->vtbl->queryInterface(factory_, iid, &obj) == kResultOk && obj) {
+            auto* extended = static_cast<IPluginFactory3*>(obj);
+            extended->vtbl->release(extended);
+            factoryLevel_ = level;
+            break;
+        }
+    }
+    return true;
+}
+
+void PluginModule::close() {
+    if (factory_) {
+        factory_->vtbl->release(factory_); // the reference GetPluginFactory handed out
+        factory_ = nullptr;
+    }
+    factoryLevel_ = 0;
+#if !defined(_WIN32)
+    if (entered_) {
+        auto moduleExit = functionFrom<bool (*)()>(symbol("ModuleExit"));
+        if (moduleExit) {
+            moduleExit();
+        }
+    }
+#endif
+    entered_ = false;
+    if (handle_) {
+#if defined(_WIN32)
+        FreeLibrary(static_cast<HMODULE>(handle_));
+#else
+        dlclose(handle_);
+#endif
+        handle_ = nullptr;
+    }
+}
