@@ -1,0 +1,67 @@
+-- Shared by the host-test session scripts: engine start, the plug-in's
+-- parameters by name, and a float export of the master bus.
+
+PLUGIN_NAME = "Tamberlyn 1st-order high shelf example"
+FLOAT_PRESET = "8f2d0c4e-5b7a-4e61-9c3d-1a6e4b2f7d90" -- float_wav.preset
+
+-- The dummy backend's "Silence" device: no sound card, no display, and the
+-- engine still runs in real time, so plug-ins process while the script sleeps.
+function start_engine (rate)
+	local backend = AudioEngine:set_backend ("None (Dummy)", "", "")
+	assert (backend, "no dummy audio backend")
+	backend:set_device_name ("Silence")
+	backend:set_sample_rate (rate)
+	assert (AudioEngine:start (false) == 0, "audio engine did not start")
+end
+
+function find_plugin (route, name)
+	local i = 0
+	while true do
+		local proc = route:nth_plugin (i)
+		assert (not proc:isnil (), "no plug-in " .. name .. " on " .. route:name ())
+		if proc:display_name () == name then
+			return proc
+		end
+		i = i + 1
+	end
+end
+
+-- Parameters are addressed by their titles, not by position.
+function param_index (proc, title)
+	local plugin = proc:to_insert ():plugin (0)
+	for i = 0, plugin:parameter_count () - 1 do
+		if plugin:parameter_label (i) == title then
+			return i
+		end
+	end
+	error ("the plug-in has no parameter " .. title)
+end
+
+function set_param (proc, title, value)
+	assert (ARDOUR.LuaAPI.set_processor_param (proc, param_index (proc, title), value),
+		"cannot set " .. title)
+end
+
+function get_param (proc, title)
+	return ARDOUR.LuaAPI.get_processor_param (proc, param_index (proc, title), true)
+end
+
+-- Writes "Title=value" lines with every digit of the doubles Ardour reports.
+function write_params (path, proc, titles)
+	local f = assert (io.open (path, "w"))
+	for _, title in ipairs (titles) do
+		f:write (string.format ("%s=%.17g\n", title, get_param (proc, title)))
+	end
+	f:close ()
+end
+
+-- Exports samples [0, length) of the master bus into folder.
+function export_master (folder, length)
+	local export = Session:simple_export ()
+	assert (export:set_preset (FLOAT_PRESET), "float export preset not found")
+	export:set_folder (folder)
+	export:set_name ("master")
+	export:set_range (0, length)
+	assert (export:check_outputs (), "nothing to export")
+	assert (export:run_export (), "export failed")
+end
