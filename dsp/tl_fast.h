@@ -75,7 +75,7 @@ inline float tl_fast_pow2(float x) {
         return 0.0f;
     }
     // Keeps the integer conversion defined for NaN and huge arguments, where
-    // the result is unspecified anyway; every x below 128 passes unchanged.
+    // the result is meaningless anyway; every x below 128 passes unchanged.
     if (!(x < 128.0f)) {
         x = 128.0f;
     }

@@ -1,6 +1,8 @@
 #include "dsp_adapter.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <cstring>
 #include <vector>
 
@@ -142,6 +144,63 @@ TEST(DspAdapter, UnknownParameterIndexChangesNothing) {
         dspSetParameter(&dsp.coeffs, index, 100.0f);
     }
     EXPECT_EQ(std::memcmp(before, &dsp.coeffs, sizeof before), 0);
+}
+
+// Members in the order of the flattened record table, each in its own 4-byte
+// slot; the state record follows separately.
+TEST(DspAdapter, RecordLayout) {
+    dspCoeffs c{};
+    const void* coeffMembers[] = {
+        &c.lp.smoother.rate_over_2pi,
+        &c.lp.smoother.pole,
+        &c.lp.smoother.thr_sq,
+        &c.lp.smoother.cutoff,
+        &c.lp.smoother.thr,
+        &c.lp.smoother.change_mask,
+        &c.lp.cutoff_cur,
+        &c.lp.warp_cur,
+        &c.lp.pi_over_fs,
+        &c.lp.tan_warp,
+        &c.lp.k_in,
+        &c.lp.k_state,
+        &c.lp.inv_cutoff,
+        &c.lp.cutoff,
+        &c.lp.warp_mix,
+        &c.lp.warp_freq,
+        &c.dry_gain.smoother.rate_over_2pi,
+        &c.dry_gain.smoother.pole,
+        &c.dry_gain.smoother.thr_sq,
+        &c.dry_gain.smoother.cutoff,
+        &c.dry_gain.smoother.thr,
+        &c.dry_gain.smoother.change_mask,
+        &c.dry_gain.current,
+        &c.dry_gain.target,
+        &c.lp_gain.smoother.rate_over_2pi,
+        &c.lp_gain.smoother.pole,
+        &c.lp_gain.smoother.thr_sq,
+        &c.lp_gain.smoother.cutoff,
+        &c.lp_gain.smoother.thr,
+        &c.lp_gain.smoother.change_mask,
+        &c.lp_gain.current,
+        &c.lp_gain.target,
+        &c.cutoff,
+        &c.warp_mix,
+        &c.warp_freq,
+        &c.high_gain,
+        &c.changed,
+    };
+    const auto* base = reinterpret_cast<const unsigned char*>(&c);
+    for (size_t i = 0; i < std::size(coeffMembers); ++i) {
+        EXPECT_EQ(static_cast<const unsigned char*>(coeffMembers[i]) - base,
+                  static_cast<ptrdiff_t>(4 * i))
+            << "member " << i + 1;
+    }
+    static_assert(sizeof(c.changed) == 1 && sizeof(c.lp.smoother.change_mask) == 4);
+
+    dspState s{};
+    EXPECT_EQ(reinterpret_cast<unsigned char*>(&s.lp.y_prev), reinterpret_cast<unsigned char*>(&s));
+    EXPECT_EQ(reinterpret_cast<unsigned char*>(&s.lp.v_prev) - reinterpret_cast<unsigned char*>(&s),
+              4);
 }
 
 // dspProcess runs its loop on copies of the records. Against the shelf driven
