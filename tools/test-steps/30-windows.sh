@@ -12,12 +12,6 @@ if [ ! -f "$reference" ]; then
     exit 1
 fi
 
-cmake -S "$HS1_ROOT" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DHS1_WERROR=ON \
-    -DCMAKE_TOOLCHAIN_FILE="$HS1_ROOT/cmake/mingw-w64.cmake" \
-    -DCMAKE_CROSSCOMPILING_EMULATOR="$HS1_ROOT/tools/wine-exec.sh" \
-    -DHS1_RENDER_REFERENCE="$reference"
-cmake --build "$build" -j "$HS1_JOBS"
-
 # A fresh prefix per run, no display, no wine diagnostics, and no offer to
 # install Mono or Gecko.
 run_dir="$(mktemp -d "${TMPDIR:-/tmp}/hs1-wine.XXXXXX")"
@@ -35,6 +29,14 @@ timeout 120 wineserver -w
 # One server for the whole run: without it every test program waits for the
 # server that its own start left behind.
 wineserver -p
+
+# The build runs Windows programs too (moduleinfo.json is written by one).
+step "build"
+cmake -S "$HS1_ROOT" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DHS1_WERROR=ON \
+    -DCMAKE_TOOLCHAIN_FILE="$HS1_ROOT/cmake/mingw-w64.cmake" \
+    -DCMAKE_CROSSCOMPILING_EMULATOR="$HS1_ROOT/tools/wine-exec.sh" \
+    -DHS1_RENDER_REFERENCE="$reference"
+timeout 1200 cmake --build "$build" -j "$HS1_JOBS"
 
 step "tests under wine"
 timeout 900 ctest --test-dir "$build" --output-on-failure -j "$HS1_JOBS" --timeout 120
