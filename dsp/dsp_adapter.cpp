@@ -64,10 +64,12 @@ void dspProcess(dspCoeffs* coeffs, dspState* state, float* const* inputs, float*
         if (count > tl_lp1_glide_max_run) {
             count = tl_lp1_glide_max_run;
         }
-        tl_lp1_glide_run run;
+        // Filled by tl_lp1_glide for all count (>= 1) samples before it is read.
+        tl_lp1_glide_run run; // NOLINT(cppcoreguidelines-pro-type-member-init): see above
         tl_lp1_glide(&lp, count, &run);
         for (int32_t j = 0; j < count; ++j, ++i) {
             const float x = in[i];
+            // NOLINTNEXTLINE(clang-analyzer-core.CallAndMessage): count >= 1, run is filled
             const float y = tl_lp1_tick_with(run.k_in[j / 4][j % 4], run.k_state[j / 4][j % 4],
                                              run.inv_cutoff[j / 4][j % 4], &lp_state, x);
             out[i] = tl_hs1_mix(&dry, &wet, x, y);

@@ -60,8 +60,10 @@ inline void tl_lp1_glide(tl_lp1_coeffs* c, int32_t count, tl_lp1_glide_run* run)
     tl_f32x4 k_in = tl_fast4_splat(c->k_in);
     tl_f32x4 k_state = tl_fast4_splat(c->k_state);
     for (int32_t g = 0; g < groups; ++g) {
+        // NOLINTBEGIN(bugprone-implicit-widening-of-multiplication-result): 4 * g is below 16
         const tl_f32x4 warp4 = tl_fast4_load(&warp[4 * g]);
         const tl_f32x4 cutoff4 = tl_fast4_load(&cutoff[4 * g]);
+        // NOLINTEND(bugprone-implicit-widening-of-multiplication-result)
         if (warp_moves) {
             tl_f32x4 w = warp4 * pi_over_fs;
             w = tl_fast4_select(w < max_angle, w, max_angle);

@@ -163,7 +163,7 @@ tresult controllerGetParamValueByString(IEditController*, ParamID id, TChar* str
         return kResultFalse;
     }
     const paramData* record = &parameterInData[parameterInfoToDataIndex[p]];
-    double plain;
+    double plain = 0.0;
     TCharToD(string, &plain);
     *valueNormalized = parameterToNormalized(record, plain);
     return kResultOk;

@@ -160,28 +160,28 @@ tresult controllerGetParameterInfo(IEditController*, int32 paramIndex, Parameter
 // [main thread] Ids that name no parameter give 0.
 ParamValue controllerNormalizedParamToPlain(IEditController*, ParamID id,
                                             ParamValue valueNormalized) {
-    size_t j;
+    size_t j = 0;
     const paramData* data = dataById(id, &j);
     return data ? parameterToPlain(data, valueNormalized) : 0.0;
 }
 
 // [main thread]
 ParamValue controllerPlainParamToNormalized(IEditController*, ParamID id, ParamValue plainValue) {
-    size_t j;
+    size_t j = 0;
     const paramData* data = dataById(id, &j);
     return data ? parameterToNormalized(data, plainValue) : 0.0;
 }
 
 // [main thread]
 ParamValue controllerGetParamNormalized(IEditController* self, ParamID id) {
-    size_t j;
+    size_t j = 0;
     const paramData* data = dataById(id, &j);
     return data ? parameterToNormalized(data, controllerFromEditController(self)->values[j]) : 0.0;
 }
 
 // [main thread] Stored without telling anyone: the host made the change.
 tresult controllerSetParamNormalized(IEditController* self, ParamID id, ParamValue value) {
-    size_t j;
+    size_t j = 0;
     const paramData* data = dataById(id, &j);
     if (!data) {
         return kResultFalse;
@@ -259,6 +259,7 @@ tresult controllerCreate(FIDString iid, void** obj) {
     if (!record) {
         return kOutOfMemory;
     }
+    // cppcheck-suppress memsetClassFloat ; all-zero bytes are 0.0f in IEEE 754 (SSE2 only)
     memset(record, 0, sizeof *record);
     record->vtblIEditController = &controllerVtblIEditController;
     record->vtblIMidiMapping = &controllerVtblIMidiMapping;

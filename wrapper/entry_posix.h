@@ -2,11 +2,7 @@
 // the module's own directory and the bundle's Resources directory.
 #pragma once
 
-#include "vst3_abi.h"
-
-extern int32 refs;
-extern char* bindir;
-extern char* datadir;
+#include "entry_state.h"
 
 // The first entry computes the directories; later ones only count.
 bool vstEnter();

@@ -4,8 +4,10 @@
 
 #include "vst3_abi.h"
 
+// NOLINTBEGIN(cppcoreguidelines-avoid-non-const-global-variables): one state per loaded module
 // Successful entries not yet matched by an exit.
 extern int32 refs;
 // Heap strings owned by the module from the first entry to the last exit.
 extern char* bindir;
 extern char* datadir;
+// NOLINTEND(cppcoreguidelines-avoid-non-const-global-variables)

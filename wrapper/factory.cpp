@@ -40,7 +40,10 @@ struct classEntry {
     const char* subCategories;
 };
 
-const classEntry dataClasses[2] = {
+// Addresses of the extern identifiers are link-time constants: constinit
+// makes the compiler prove that this table needs no dynamic initialisation.
+// NOLINTNEXTLINE(cppcoreguidelines-interfaces-global-init): see above
+constinit const classEntry dataClasses[2] = {
     {dataPluginCID, dataPluginCategory, dataProductName, dataProductNameW, kClassFlagDistributable,
      dataPluginSubCategories},
     {dataControllerCID, dataControllerCategory, dataVST3ControllerName, dataVST3ControllerNameW, 0,
@@ -177,6 +180,8 @@ const IPluginFactory3Vtbl factoryVtbl = {
     .setHostContext = factorySetHostContext,
 };
 
+// Hosts get a non-const pointer to this one factory; it holds no state.
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables): see above
 factoryObject factory = {&factoryVtbl};
 
 } // namespace

@@ -8,9 +8,13 @@
 #include "vst3_abi.h"
 
 // An interface pointer is the address of a method-table field of a record;
-// step back by that field's offset to reach the record's base.
+// step back by that field's offset to reach the record's base. Record and
+// field are a type and a member name, which cannot take parentheses; the
+// cast is already a single postfix expression.
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define HS1_RECORD_OF(Record, field, interfacePtr)                                                 \
     reinterpret_cast<Record*>(reinterpret_cast<char*>(interfacePtr) - offsetof(Record, field))
+// NOLINTEND(bugprone-macro-parentheses)
 
 template <class Record> uint32 recordAddRef(Record* record) {
     return ++record->refCount;

@@ -328,6 +328,7 @@ tresult pluginCreate(FIDString iid, void** obj) {
     }
     // Zero first so that no method, even one called out of order, reads a
     // field nothing has set; initialize gives the fields their real values.
+    // cppcheck-suppress memsetClassFloat ; all-zero bytes are 0.0f in IEEE 754 (SSE2 only)
     memset(record, 0, sizeof *record);
     record->vtblIComponent = &pluginVtblIComponent;
     record->vtblIAudioProcessor = &pluginVtblIAudioProcessor;

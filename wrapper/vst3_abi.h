@@ -124,7 +124,7 @@ enum : BusType { kMain = 0, kAux = 1 };
 enum : uint32 { kDefaultActive = 1u << 0 };
 enum : int32 { kSample32 = 0, kSample64 = 1 };
 enum : int32 { kIBSeekSet = 0, kIBSeekCur = 1, kIBSeekEnd = 2 };
-inline constexpr SpeakerArrangement kSpeakerM = 1ull << 19;
+inline constexpr SpeakerArrangement kSpeakerM = 1uLL << 19;
 inline constexpr int32 kManyInstances = 0x7FFFFFFF;
 inline constexpr int32 kFactoryFlagUnicode = 1 << 4;
 inline constexpr uint32 kClassFlagDistributable = 1u << 0;
@@ -242,10 +242,13 @@ struct ProcessData {
         const Name##Vtbl* vtbl;                                                                    \
     }
 
+// Name is a type, which cannot take parentheses.
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define VST3_UNKNOWN_METHODS(Name)                                                                 \
     tresult (*queryInterface)(Name * self, const TUID iid, void** obj);                            \
     uint32 (*addRef)(Name * self);                                                                 \
     uint32 (*release)(Name * self)
+// NOLINTEND(bugprone-macro-parentheses)
 
 VST3_INTERFACE(FUnknown);
 VST3_INTERFACE(IPluginFactory3);
