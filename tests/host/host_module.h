@@ -8,7 +8,13 @@
 #include "vst3_abi.h"
 
 #if defined(_WIN32)
+// No min and max macros in the tests that include this.
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
 #include <windows.h>
+
+#include <algorithm>
 #else
 #include <dlfcn.h>
 #endif
@@ -25,7 +31,14 @@ class HostModule {
     bool load(const std::string& path, bool runEntry = true) {
         path_ = path;
 #if defined(_WIN32)
-        handle_ = LoadLibraryA(path.c_str());
+        // The Windows loader expects backslashes; CMake's paths have slashes.
+        std::string native = path;
+        std::replace(native.begin(), native.end(), '/', '\\');
+        handle_ = LoadLibraryA(native.c_str());
+        if (!handle_) {
+            error_ = "cannot load " + path + " (error " + std::to_string(GetLastError()) + ")";
+            return false;
+        }
 #else
         handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
 #endif
