@@ -1,8 +1,9 @@
 # Static analysis of the module (dsp/, params/, wrapper/) and a check of the
 # compile flags every target gets.
 #  1. Every source of the project (module, tests, tools, benchmarks) is
-#     compiled with the shared warnings and -Werror; module sources also
-#     without exceptions, RTTI and guarded statics.
+#     compiled with the shared warnings and -Werror, and none switches a
+#     warning off; module sources also without exceptions, RTTI and guarded
+#     statics.
 #  2. clang-tidy with the repository's .clang-tidy over the module sources
 #     of the Linux build, through the compile database.
 #  3. cppcheck over the same sources, and over the Windows and macOS entry
@@ -10,7 +11,7 @@
 # Only configures a build tree (build-analysis/); compiles nothing.
 source "$(dirname "$0")/../lib.sh"
 ensure_build_packages
-ensure_packages clang clang-tidy cppcheck python3 libgtest-dev libgmock-dev libbenchmark-dev
+ensure_packages clang clang-tidy cppcheck python3 git libgtest-dev libgmock-dev libbenchmark-dev
 
 build="$HS1_ROOT/build-analysis"
 # Clang's own flags, so clang-tidy reads the database as the compiler did.
@@ -23,7 +24,7 @@ timeout 120 cmake -S "$HS1_ROOT" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
 # other-platforms.txt (module units the Linux build does not compile).
 step "compile flags"
 timeout 60 python3 - "$HS1_ROOT" "$build" <<'PY'
-import json, os, subprocess, sys
+import json, os, shlex, subprocess, sys
 
 root, build = (os.path.realpath(p) for p in sys.argv[1:3])
 warnings = ["-Wall", "-Wextra", "-Wpedantic", "-Wshadow", "-Wconversion", "-Wcast-align",
@@ -38,11 +39,14 @@ for entry in entries:
     if not path.startswith(root + os.sep) or path.startswith(build + os.sep):
         continue  # sources of other projects, e.g. GoogleTest in cross builds
     rel = os.path.relpath(path, root)
-    args = entry.get("arguments") or entry["command"].split()
+    args = entry.get("arguments") or shlex.split(entry["command"])
     is_module = rel.split(os.sep)[0] in module_dirs
     missing = [f for f in warnings + (module_only if is_module else []) if f not in args]
     if missing:
         problems.append(f"{rel}: compiled without {' '.join(missing)}")
+    muted = [f for f in args if f == "-w" or f.startswith("-Wno-")]
+    if muted:
+        problems.append(f"{rel}: compiled with {' '.join(muted)}")
     if is_module and rel not in seen:
         seen.add(rel)
         module_entries.append(entry)
