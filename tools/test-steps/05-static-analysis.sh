@@ -14,11 +14,12 @@ ensure_build_packages
 ensure_packages clang clang-tidy cppcheck python3 git libgtest-dev libgmock-dev libbenchmark-dev
 
 build="$HS1_ROOT/build-analysis"
+mkdir -p "$build"
 # Clang's own flags, so clang-tidy reads the database as the compiler did.
 timeout 120 cmake -S "$HS1_ROOT" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DHS1_WERROR=ON -DHS1_BUILD_TESTS=ON -DHS1_BUILD_BENCH=ON \
-    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >"$build.configure.log" 2>&1 ||
-    { cat "$build.configure.log"; exit 1; }
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >"$build/configure.log" 2>&1 ||
+    { cat "$build/configure.log"; exit 1; }
 
 # Writes module-db/compile_commands.json (one entry per module source) and
 # other-platforms.txt (module units the Linux build does not compile).
