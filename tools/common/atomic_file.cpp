@@ -85,14 +85,8 @@ bool AtomicFile::open(const std::string& path, std::string& error) {
     }
     static std::atomic<unsigned> counter{0};
     for (int attempt = 0; attempt < 100; ++attempt) {
-        // Appended piece by piece: GCC 12 misreads chained operator+ as overlapping copies.
-        std::string name = ".";
-        name += final.filename().string();
-        name += '.';
-        name += std::to_string(HS1_GETPID());
-        name += '-';
-        name += std::to_string(counter++);
-        name += ".tmp";
+        std::string name = "." + final.filename().string() + "." + std::to_string(HS1_GETPID()) +
+                           "-" + std::to_string(counter++) + ".tmp";
         std::string candidate = (directory / name).string();
 #if defined(_WIN32)
         fd_ = ::_open(candidate.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, 0666);

@@ -1,0 +1,23 @@
+// The render: one plug-in instance per channel of the source, as hosts run
+// a mono effect on a wider track, fed block by block with the plan's
+// settings and automation, into the writer.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "audio_file.h"
+#include "plugin_module.h"
+#include "plugin_settings.h"
+
+struct RenderResult {
+    int64_t frames = 0;
+    int64_t clippedSamples = 0;
+};
+
+// `progress` is told the frames done so far. False, with `error` set, when
+// an instance cannot be made or started, or the writer fails.
+bool renderChannels(const PluginModule& module, const PluginInstance& controller,
+                    const ParameterPlan& plan, int32_t blockSize, AudioSource& source,
+                    AudioFileWriter& writer, const std::function<void(int64_t)>& progress,
+                    RenderResult& result, std::string& error);

@@ -1,0 +1,26 @@
+// The built-in demo input: six seconds of stereo, a sustained A major chord
+// with a bright overtone, and short noise bursts that alternate between the
+// channels, so a high shelf is heard on both the tones and the hiss.
+#pragma once
+
+#include "audio_file.h"
+
+class DemoSignal : public AudioSource {
+  public:
+    explicit DemoSignal(int rate);
+
+    int channels() const override { return 2; }
+    int rate() const override { return rate_; }
+    int64_t frames() const override { return frames_; }
+    // Treated as 24-bit PCM WAV for the output format.
+    int format() const override { return SF_FORMAT_WAV | SF_FORMAT_PCM_24; }
+    int64_t read(float* interleaved, int64_t count) override;
+
+  private:
+    float noise();
+
+    int rate_;
+    int64_t frames_;
+    int64_t position_ = 0;
+    uint32_t noiseState_ = 0x9E3779B9u;
+};
