@@ -130,26 +130,29 @@ BENCHMARK(bound)->Name("bound")->Arg(32)->Arg(256)->Arg(4096);
 BENCHMARK(steady)->Name("steady")->Arg(32)->Arg(256)->Arg(4096);
 BENCHMARK(gliding)->Name("gliding")->Arg(32)->Arg(256);
 
-// Console output as usual, plus the fastest time per sample of every case
-// (the fastest of the repetitions, when there are several).
+// Console output as usual, plus the time per sample of every case: the median
+// when the run has repetitions, otherwise the single measurement.
 class RatioReporter : public benchmark::ConsoleReporter {
   public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
             auto block = run.counters.find("block");
-            if (run.run_type != Run::RT_Iteration || run.error_occurred ||
-                block == run.counters.end()) {
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (run.error_occurred || block == run.counters.end() ||
+                !(median || run.run_type == Run::RT_Iteration)) {
                 continue;
             }
             // Adjusted times come in the run's own time unit.
             const double seconds =
                 run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
             const double nsPerSample = seconds * 1e9 / block->second.value;
-            const std::string name = run.benchmark_name();
-            auto best = nsPerSample_.find(name);
-            if (best == nsPerSample_.end() || nsPerSample < best->second) {
+            const std::string name = run.run_name.str();
+            if (median || medianOf_.count(name) == 0) {
                 nsPerSample_[name] = nsPerSample;
+            }
+            if (median) {
+                medianOf_[name] = true;
             }
         }
     }
@@ -170,6 +173,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
   private:
     std::map<std::string, double> nsPerSample_;
+    std::map<std::string, bool> medianOf_;
 };
 
 } // namespace
