@@ -4,6 +4,8 @@
 # loads nothing but libSystem, and carries the Info.plist and PkgInfo of the
 # native build. The allowed imports are the names in
 # cmake/macos-shim/libSystem.tbd: any other one fails the link.
+# Then it runs the bundle's code here through our Mach-O loader (tests/macho)
+# and compares what it computes with the Linux module, down to the bits.
 source "$(dirname "$0")/../lib.sh"
 ensure_packages clang lld llvm file
 
@@ -74,4 +76,28 @@ check "CFBundleExecutable names the executable's file" \
     same "$(plist_value CFBundleExecutable)" "$(basename "$binary")"
 
 echo "macOS bundle checks: $passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+[ "$failed" -eq 0 ] || exit 1
+
+step "the macOS module run through our Mach-O loader"
+linux_build="$HS1_ROOT/build"
+if [ ! -f "$linux_build/CMakeCache.txt" ]; then
+    # Left by 10-linux-gcc.sh; configured as there when this step runs alone.
+    timeout 120 cmake -S "$HS1_ROOT" -B "$linux_build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        -DHS1_WERROR=ON
+fi
+timeout 600 cmake --build "$linux_build" -j "$HS1_JOBS" \
+    --target hs1_macho_tests hs1_macho_proxy render_reference
+HS1_MACOS_BUNDLE="$bundle" timeout 120 "$linux_build/tests/macho/hs1_macho_tests"
+
+# The long render of the Linux build, rendered again by the macOS code behind
+# a Linux entry. Step 10's ctest writes the reference; when this step runs
+# alone it renders one of its own.
+reference="$linux_build/render_reference.f32"
+render="$linux_build/tests/render/render_reference"
+if [ ! -f "$reference" ]; then
+    reference="$build/linux_render.f32"
+    timeout 120 "$render" \
+        "$linux_build/tl_example_fx_hs1.vst3/Contents/x86_64-linux/tl_example_fx_hs1.so" "$reference"
+fi
+HS1_MACHO_MODULE="$binary" timeout 120 "$render" "$linux_build/tests/macho/hs1_macho_proxy.so" \
+    --compare "$reference"

@@ -1,0 +1,97 @@
+#include "libsystem_imports.h"
+
+#include <dlfcn.h>
+#include <math.h>
+#include <sched.h>
+#include <stdint.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <strings.h>
+
+#include "macho_image.h"
+
+namespace {
+
+bool dladdrFails = false;
+
+// glibc keeps its stack canary in thread-local storage; a Mac module reads
+// it from this data symbol instead. Any value works: the module compares it
+// only with itself.
+uintptr_t stackGuard = 0x5A17C0DE2B8E4F61u;
+
+[[noreturn]] void stackCheckFailed() {
+    fputs("macOS module: stack smashing detected\n", stderr);
+    abort();
+}
+
+[[noreturn]] void lazyBinderReached() {
+    fputs("macOS module: dyld_stub_binder called, but every import is bound at load\n", stderr);
+    abort();
+}
+
+// dyld's dladdr: knows the images our loader mapped. The Dl_info layout is
+// the same on macOS and Linux.
+int imageDladdr(const void* address, Dl_info* info) {
+    const MachOImage* image = dladdrFails ? nullptr : MachOImage::containing(address);
+    if (!image) {
+        return 0;
+    }
+    info->dli_fname = image->path().c_str();
+    info->dli_fbase = image->base();
+    info->dli_sname = nullptr;
+    info->dli_saddr = nullptr;
+    return 1;
+}
+
+template <class Function> void* address(Function* function) {
+    return reinterpret_cast<void*>(function);
+}
+
+struct Import {
+    const char* name;
+    void* address;
+};
+
+// Every name the bundle may import: the list in cmake/macos-shim/libSystem.tbd.
+const Import imports[] = {
+    {"___bzero", address(bzero)},
+    {"___stack_chk_fail", address(stackCheckFailed)},
+    {"___stack_chk_guard", &stackGuard},
+    {"_calloc", address(calloc)},
+    {"_dladdr", address(imageDladdr)},
+    {"_exp", address(static_cast<double (*)(double)>(exp))},
+    {"_free", address(free)},
+    {"_log", address(static_cast<double (*)(double)>(log))},
+    {"_malloc", address(malloc)},
+    {"_memcpy", address(memcpy)},
+    {"_memset", address(memset)},
+    // The POSIX realpath, which allocates when given no buffer.
+    {"_realpath$DARWIN_EXTSN", address(realpath)},
+    {"_sched_yield", address(sched_yield)},
+    {"_strdup", address(strdup)},
+    {"_strlen", address(strlen)},
+    {"_strrchr", address(static_cast<char* (*)(char*, int)>(strrchr))},
+    // The System V va_list is one and the same on both systems.
+    {"_vsnprintf", address(vsnprintf)},
+    {"_vsprintf", address(vsprintf)},
+    {"dyld_stub_binder", address(lazyBinderReached)},
+};
+
+} // namespace
+
+void* libSystemImport(const std::string& dylib, const std::string& name) {
+    if (dylib != "/usr/lib/libSystem.B.dylib") {
+        return nullptr;
+    }
+    for (const Import& import : imports) {
+        if (name == import.name) {
+            return import.address;
+        }
+    }
+    return nullptr;
+}
+
+void libSystemFailDladdr(bool fail) {
+    dladdrFails = fail;
+}

@@ -1,0 +1,47 @@
+// A Linux module standing in for the cross-built macOS one: it loads the
+// Mach-O bundle binary named by HS1_MACHO_MODULE with our loader and hands
+// the Linux entry points on to the macOS ones. Our Linux hosts (the render
+// reference) thus drive the macOS code unchanged.
+#include <stdio.h>
+#include <stdlib.h>
+
+#include "libsystem_imports.h"
+#include "macho_image.h"
+#include "vst3_abi.h"
+
+namespace {
+
+MachOImage& image() {
+    static MachOImage loaded;
+    return loaded;
+}
+
+template <class Function> Function* macosFunction(const char* name) {
+    if (!image().base()) {
+        const char* path = getenv("HS1_MACHO_MODULE");
+        if (!path || !image().load(path, libSystemImport)) {
+            fprintf(stderr, "macho proxy: %s\n",
+                    path ? image().error().c_str() : "HS1_MACHO_MODULE is not set");
+            return nullptr;
+        }
+    }
+    return reinterpret_cast<Function*>(image().exported(name));
+}
+
+} // namespace
+
+extern "C" __attribute__((visibility("default"))) IPluginFactory3* GetPluginFactory() {
+    auto* get = macosFunction<IPluginFactory3*()>("_GetPluginFactory");
+    return get ? get() : nullptr;
+}
+
+// The library handle stands for the CFBundleRef, which the module ignores.
+extern "C" __attribute__((visibility("default"))) bool ModuleEntry(void*) {
+    auto* entry = macosFunction<bool(void*)>("_bundleEntry");
+    return entry && entry(nullptr);
+}
+
+extern "C" __attribute__((visibility("default"))) bool ModuleExit() {
+    auto* exit = macosFunction<bool()>("_bundleExit");
+    return exit && exit();
+}
