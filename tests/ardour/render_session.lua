@@ -40,6 +40,7 @@ add_track ("Dry", 2, nil)
 set_param (shelf, "Cutoff", cutoff)
 set_param (shelf, "Gain", gain)
 ARDOUR.LuaAPI.usleep (SETTLE_US)
+restart_plugin (shelf)
 -- What the host delivered: Ardour keeps normalized values in single
 -- precision, so these can differ from the requested ones in the last bits.
 write_params (out_dir .. "/delivered.txt", shelf, { "Cutoff", "Gain" })

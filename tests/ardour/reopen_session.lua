@@ -16,7 +16,8 @@ assert (not track:isnil (), "track Shelf missing after reopening")
 local shelf = find_plugin (track, PLUGIN_NAME)
 
 write_params (out_dir .. "/restored.txt", shelf, { "Cutoff", "Gain" })
-ARDOUR.LuaAPI.usleep (300000)
+ARDOUR.LuaAPI.usleep (300000) -- the restored state reaches the processor in its next block
+restart_plugin (shelf)
 export_master (out_dir .. "/reopened", 2 * RATE) -- all of test_signal.lua
 close_session ()
 print ("reopen session done")

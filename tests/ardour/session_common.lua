@@ -55,6 +55,19 @@ function write_params (path, proc, titles)
 	f:close ()
 end
 
+-- Restarts the plug-in (setActive off, then on), which resets the filter to
+-- its current settings with no glide left: the state hs1-render starts from.
+-- A glide that has run its course leaves the gains up to about 120
+-- units in the last place short of their targets (the step's rounding stalls
+-- there), which would tell the two renders apart at about -100 dB. Ardour
+-- applies the change in its process thread, so each half needs a few cycles.
+function restart_plugin (proc)
+	proc:deactivate ()
+	ARDOUR.LuaAPI.usleep (200000)
+	proc:activate ()
+	ARDOUR.LuaAPI.usleep (200000)
+end
+
 -- Exports samples [0, length) of the master bus into folder.
 function export_master (folder, length)
 	local export = Session:simple_export ()

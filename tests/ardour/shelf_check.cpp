@@ -7,9 +7,10 @@
 //       writes channel 2, the plug-in's input, as a mono float WAV.
 //   shelf_check gains EXPORT.wav CUTOFF_HZ GAIN_DB
 //       the gains at 100 Hz and 10 kHz against the analog shelf, within 0.1 dB.
-//   shelf_check compare EXPORT.wav RENDER.wav FROM_SECONDS
+//   shelf_check compare EXPORT.wav RENDER.wav FROM_SECONDS [bit-exact]
 //       channel 1 against a mono reference render from FROM_SECONDS on:
-//       difference energy at most -120 dB relative to the reference.
+//       difference energy at most -120 dB relative to the reference, or with
+//       bit-exact every sample's bit pattern equal.
 //   shelf_check params VALUES.txt NAME=VALUE...
 //       "NAME=value" lines as Ardour reports them against the expected values.
 
@@ -112,7 +113,8 @@ int gains(const std::string& exportPath, double cutoff, double gainDb) {
     return failures ? 1 : 0;
 }
 
-int compare(const std::string& exportPath, const std::string& renderPath, double fromSeconds) {
+int compare(const std::string& exportPath, const std::string& renderPath, double fromSeconds,
+            bool bitExact) {
     WavFile master;
     WavFile render;
     std::string error;
@@ -134,13 +136,14 @@ int compare(const std::string& exportPath, const std::string& renderPath, double
     }
     const auto begin = static_cast<size_t>(fromSeconds * master.rate);
     const Difference d = compareSignals(output, reference, begin, output.size());
-    report(d.energyDb <= kDifferenceLimitDb,
+    const std::string limit = bitExact ? "bit-exact" : format("%.0f dB", kDifferenceLimitDb);
+    const std::string mismatch =
+        d.identical == d.samples ? "" : format(", first difference at sample %zu", d.firstMismatch);
+    report(bitExact ? d.identical == d.samples : d.energyDb <= kDifferenceLimitDb,
            format("output against the reference render over samples [%zu, %zu): difference "
-                  "energy %.1f dB (limit %.0f dB), %zu of %zu samples bit-identical%s",
-                  begin, output.size(), d.energyDb, kDifferenceLimitDb, d.identical, d.samples,
-                  d.identical == d.samples
-                      ? ""
-                      : format(", first difference at sample %zu", d.firstMismatch).c_str()));
+                  "energy %.1f dB (limit %s), %zu of %zu samples bit-identical%s",
+                  begin, output.size(), d.energyDb, limit.c_str(), d.identical, d.samples,
+                  mismatch.c_str()));
     return failures ? 1 : 0;
 }
 
@@ -193,8 +196,8 @@ int main(int argc, char** argv) {
     if (command == "gains" && argc == 5) {
         return gains(argv[2], std::atof(argv[3]), std::atof(argv[4]));
     }
-    if (command == "compare" && argc == 5) {
-        return compare(argv[2], argv[3], std::atof(argv[4]));
+    if (command == "compare" && (argc == 5 || (argc == 6 && std::string(argv[5]) == "bit-exact"))) {
+        return compare(argv[2], argv[3], std::atof(argv[4]), argc == 6);
     }
     if (command == "params" && argc >= 4) {
         return params(argv[2], argc - 3, argv + 3);
