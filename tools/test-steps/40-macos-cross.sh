@@ -33,9 +33,10 @@ check() {
         echo "FAIL: $what"
     fi
 }
+# True when the value found ($1) is the one expected ($2); shows both otherwise.
 same() {
     [ "$1" = "$2" ] && return 0
-    printf '  expected: %s\n  found:    %s\n' "$2" "$1" | sed 's/$/ /'
+    printf '  expected: %s\n  found:    %s\n' "$2" "$1"
     return 1
 }
 
