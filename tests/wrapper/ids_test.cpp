@@ -42,14 +42,12 @@ TEST(Identifiers, ClassIdsHaveTheirPublishedBytes) {
     const unsigned char controllerCom[16] = {0xD4, 0xE3, 0xF2, 0xB6, 0xE0, 0xBD, 0x79, 0x41,
                                              0xB4, 0xB1, 0x0E, 0xC4, 0xC1, 0x9C, 0xB8, 0x18};
 #if defined(_WIN32)
-    EXPECT_EQ(memcmp(dataPluginCID, pluginCom, 16), 0);
-    EXPECT_EQ(memcmp(dataControllerCID, controllerCom, 16), 0);
+    const bool com = true;
 #else
-    EXPECT_EQ(memcmp(dataPluginCID, pluginPlain, 16), 0);
-    EXPECT_EQ(memcmp(dataControllerCID, controllerPlain, 16), 0);
-    (void)pluginCom;
-    (void)controllerCom;
+    const bool com = false;
 #endif
+    EXPECT_EQ(memcmp(dataPluginCID, com ? pluginCom : pluginPlain, 16), 0);
+    EXPECT_EQ(memcmp(dataControllerCID, com ? controllerCom : controllerPlain, 16), 0);
 }
 
 TEST(Identifiers, ResultCodesHaveThePlatformValues) {
