@@ -36,17 +36,17 @@ ParamValue clampNormalized(ParamValue value) {
     return value < 0 ? 0 : value > 1 ? 1 : value;
 }
 
-std::string withUnits(const PluginInstance& plugin, const ParameterDescription& parameter,
-                      ParamValue normalized) {
-    std::string text = plugin.textFromNormalized(parameter.id, normalized);
-    return parameter.units.empty() ? text : text + " " + parameter.units;
-}
-
 // Six significant digits: 999.9999999999999 shows as 1000.
 std::string plainText(double value) {
     char text[32];
     snprintf(text, sizeof text, "%.6g", value);
     return text;
+}
+
+std::string withUnits(const PluginInstance& plugin, const ParameterDescription& parameter,
+                      ParamValue normalized) {
+    std::string text = plainText(plugin.plainFromNormalized(parameter.id, normalized));
+    return parameter.units.empty() ? text : text + " " + parameter.units;
 }
 
 bool hasDigit(const std::string& text) {
@@ -153,8 +153,7 @@ std::string describeSettings(const PluginInstance& plugin,
             }
         }
         text += (text.empty() ? "" : ", ") + parameter.title + " " +
-                plainText(plugin.plainFromNormalized(parameter.id, normalized)) +
-                (parameter.units.empty() ? "" : " " + parameter.units);
+                withUnits(plugin, parameter, normalized);
     }
     return text;
 }

@@ -77,12 +77,13 @@ bool PluginModule::open(const std::string& path) {
     error_.clear();
     std::error_code code;
     if (fs::is_directory(path, code)) {
-        binaryPath_ = bundleBinaryPath(path);
+        binaryPath_ = bundleBinaryPath(fs::absolute(path, code).string());
         if (!fs::is_regular_file(binaryPath_, code)) {
             return fail("the bundle " + path + " holds no module binary at " + binaryPath_);
         }
     } else if (fs::exists(path, code)) {
-        binaryPath_ = path;
+        // Absolute, or the loader would search its library path for a bare name.
+        binaryPath_ = fs::absolute(path, code).string();
     } else {
         return fail("no plug-in at " + path);
     }

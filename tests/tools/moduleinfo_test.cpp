@@ -1,0 +1,107 @@
+// The bundle's moduleinfo.json as a host reads it instead of loading the
+// module: valid JSON in the published layout, with the factory's texts.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "json_value.h"
+
+namespace {
+
+using Kind = JsonValue::Kind;
+
+class ModuleInfo : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::ifstream file(HS1_MODULEINFO_JSON);
+        ASSERT_TRUE(file) << "missing " << HS1_MODULEINFO_JSON;
+        std::stringstream text;
+        text << file.rdbuf();
+        ASSERT_TRUE(JsonParser::parse(text.str(), root)) << text.str();
+        ASSERT_EQ(root.kind, Kind::Object);
+    }
+
+    const JsonValue& at(const JsonValue& object, const std::string& key, Kind kind) {
+        const JsonValue* value = object.find(key);
+        static const JsonValue none;
+        EXPECT_NE(value, nullptr) << "no \"" << key << "\"";
+        if (!value) {
+            return none;
+        }
+        EXPECT_EQ(value->kind, kind) << "\"" << key << "\"";
+        return *value;
+    }
+    std::string text(const JsonValue& object, const std::string& key) {
+        return at(object, key, Kind::String).text;
+    }
+
+    JsonValue root;
+};
+
+TEST_F(ModuleInfo, NamesTheModuleAndItsFactory) {
+    EXPECT_EQ(root.keys(), (std::vector<std::string>{"Name", "Version", "Factory Info",
+                                                     "Compatibility", "Classes"}));
+    EXPECT_EQ(text(root, "Name"), "tl_example_fx_hs1");
+    EXPECT_EQ(text(root, "Version"), "1.3.0.1");
+    EXPECT_TRUE(at(root, "Compatibility", Kind::Array).items.empty());
+
+    const JsonValue& factory = at(root, "Factory Info", Kind::Object);
+    EXPECT_EQ(text(factory, "Vendor"), "Kelvaran");
+    EXPECT_FALSE(text(factory, "URL").empty());
+    EXPECT_FALSE(text(factory, "E-Mail").empty());
+    const JsonValue& flags = at(factory, "Flags", Kind::Object);
+    EXPECT_FALSE(at(flags, "Classes Discardable", Kind::Bool).boolean);
+    EXPECT_FALSE(at(flags, "Component Non Discardable", Kind::Bool).boolean);
+    EXPECT_TRUE(at(flags, "Unicode", Kind::Bool).boolean);
+}
+
+struct ExpectedClass {
+    const char* cid;
+    const char* category;
+    const char* name;
+    std::vector<std::string> subCategories;
+    double classFlags;
+};
+
+TEST_F(ModuleInfo, ListsBothClassesWithTheirTexts) {
+    const std::vector<ExpectedClass> expected = {
+        {"F6BB1C19336949D690933AB1ED5E8399",
+         "Audio Module Class",
+         "Tamberlyn 1st-order high shelf example",
+         {"Fx", "Filter"},
+         1},
+        {"B6F2E3D4BDE04179B4B10EC4C19CB818",
+         "Component Controller Class",
+         "Tamberlyn 1st-order high shelf example Controller",
+         {},
+         0},
+    };
+    const JsonValue& classes = at(root, "Classes", Kind::Array);
+    ASSERT_EQ(classes.items.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE("class " + std::to_string(i));
+        const JsonValue& entry = classes.items[i];
+        EXPECT_EQ(entry.keys(), (std::vector<std::string>{
+                                    "CID", "Category", "Name", "Vendor", "Version", "SDKVersion",
+                                    "Sub Categories", "Class Flags", "Cardinality", "Snapshots"}));
+        EXPECT_EQ(text(entry, "CID"), expected[i].cid);
+        EXPECT_EQ(text(entry, "Category"), expected[i].category);
+        EXPECT_EQ(text(entry, "Name"), expected[i].name);
+        EXPECT_EQ(text(entry, "Vendor"), "Kelvaran"); // the factory's, as the class names none
+        EXPECT_EQ(text(entry, "Version"), "1.3.0.1");
+        EXPECT_EQ(text(entry, "SDKVersion"), "VST 3.7.12");
+        std::vector<std::string> sub;
+        for (const JsonValue& item : at(entry, "Sub Categories", Kind::Array).items) {
+            sub.push_back(item.text);
+        }
+        EXPECT_EQ(sub, expected[i].subCategories);
+        EXPECT_EQ(at(entry, "Class Flags", Kind::Number).number, expected[i].classFlags);
+        EXPECT_EQ(at(entry, "Cardinality", Kind::Number).number, 2147483647.0);
+        EXPECT_TRUE(at(entry, "Snapshots", Kind::Array).items.empty());
+    }
+}
+
+} // namespace

@@ -1,0 +1,151 @@
+// One channel rendered through the test host's own loader and host objects,
+// independent of the tools' host code: what hs1-render must reproduce.
+//
+// The sequence is the renderer's: processor and controller initialised, the
+// processor's state handed to the controller, mono buses, setupProcessing,
+// setActive; settings handed over in an empty block and the processor
+// reactivated, so that they hold from the first sample; then the blocks.
+#pragma once
+
+#include <string.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "host_module.h"
+#include "memory_stream.h"
+#include "param_changes.h"
+
+namespace reference {
+
+inline const TUID pluginCid = VST3_UID(0xF6BB1C19u, 0x336949D6u, 0x90933AB1u, 0xED5E8399u);
+inline const TUID controllerCid = VST3_UID(0xB6F2E3D4u, 0xBDE04179u, 0xB4B10EC4u, 0xC19CB818u);
+inline const TUID iidComponent = VST3_UID(0xE831FF31u, 0xF2D54301u, 0x928EBBEEu, 0x25697802u);
+inline const TUID iidAudioProcessor = VST3_UID(0x42043F99u, 0xB7DA453Cu, 0xA569E79Du, 0x9AAEC33Du);
+inline const TUID iidEditController = VST3_UID(0xDCD7BBE3u, 0x7742448Du, 0xA874AACCu, 0x979C759Eu);
+
+inline constexpr ParamID cutoffId = 0x6A566FCD;
+inline constexpr ParamID gainId = 0x686AF6FF;
+
+// A context object for initialize; the plug-in only keeps the pointer.
+struct Context {
+    FUnknown iface{&vtbl};
+    static tresult queryInterface(FUnknown*, const TUID, void** obj) {
+        *obj = nullptr;
+        return kNoInterface;
+    }
+    static uint32 count(FUnknown*) { return 1; }
+    static constexpr FUnknownVtbl vtbl = {queryInterface, count, count};
+};
+
+// The normalized values a block starts with; called once per block with
+// its first sample's index, an empty list for no change.
+using Automation = std::function<std::vector<std::pair<ParamID, double>>(size_t firstSample)>;
+
+class Channel {
+  public:
+    explicit Channel(HostModule& module) {
+        IPluginFactory3* factory = module.factory();
+        component = hostCreate<IComponent>(factory, pluginCid, iidComponent);
+        component->vtbl->initialize(component, &context.iface);
+        processor = hostQuery<IAudioProcessor>(component, iidAudioProcessor);
+        controller = hostCreate<IEditController>(factory, controllerCid, iidEditController);
+        controller->vtbl->initialize(controller, &context.iface);
+        MemoryStream state;
+        component->vtbl->getState(component, state.iface());
+        controller->vtbl->setComponentState(controller, state.iface());
+    }
+    ~Channel() {
+        controller->vtbl->terminate(controller);
+        controller->vtbl->release(controller);
+        component->vtbl->terminate(component);
+        processor->vtbl->release(processor);
+        component->vtbl->release(component);
+    }
+    Channel(const Channel&) = delete;
+    Channel& operator=(const Channel&) = delete;
+
+    double normalizedFromText(ParamID id, const char16_t* text) {
+        std::u16string copy = text;
+        double value = 0;
+        controller->vtbl->getParamValueByString(controller, id, copy.data(), &value);
+        return value;
+    }
+    double normalizedFromPlain(ParamID id, double plain) {
+        return controller->vtbl->plainParamToNormalized(controller, id, plain);
+    }
+
+    std::vector<float> render(const std::vector<float>& input, double rate, int32 block,
+                              const std::vector<std::pair<ParamID, double>>& settings,
+                              const Automation& automation = {}) {
+        SpeakerArrangement mono = kSpeakerM;
+        processor->vtbl->setBusArrangements(processor, &mono, 1, &mono, 1);
+        component->vtbl->activateBus(component, kAudio, kInput, 0, 1);
+        component->vtbl->activateBus(component, kAudio, kOutput, 0, 1);
+        ProcessSetup setup{2, kSample32, block, rate};
+        processor->vtbl->setupProcessing(processor, &setup);
+        component->vtbl->setActive(component, 1);
+        if (!settings.empty()) {
+            std::vector<HostParamQueue> queues;
+            queues.reserve(settings.size());
+            HostParamChanges changes;
+            for (const auto& [id, value] : settings) {
+                queues.emplace_back(id);
+                queues.back().add(0, value);
+                changes.addQueue(&queues.back());
+            }
+            process(nullptr, nullptr, 0, changes.iface());
+            component->vtbl->setActive(component, 0);
+            component->vtbl->setActive(component, 1);
+        }
+        std::vector<float> in = input;
+        std::vector<float> out(input.size());
+        for (size_t start = 0; start < in.size(); start += static_cast<size_t>(block)) {
+            auto count =
+                static_cast<int32>(std::min(in.size() - start, static_cast<size_t>(block)));
+            std::vector<HostParamQueue> queues;
+            HostParamChanges changes;
+            if (automation) {
+                auto values = automation(start);
+                queues.reserve(values.size());
+                for (const auto& [id, value] : values) {
+                    queues.emplace_back(id);
+                    queues.back().add(0, value);
+                    changes.addQueue(&queues.back());
+                }
+            }
+            process(in.data() + start, out.data() + start, count, changes.iface());
+        }
+        component->vtbl->setActive(component, 0);
+        return out;
+    }
+
+  private:
+    void process(float* input, float* output, int32 count, IParameterChanges* changes) {
+        float* ins[1] = {input};
+        float* outs[1] = {output};
+        AudioBusBuffers inBus{};
+        inBus.numChannels = 1;
+        inBus.channelBuffers32 = ins;
+        AudioBusBuffers outBus{};
+        outBus.numChannels = 1;
+        outBus.channelBuffers32 = outs;
+        ProcessData data{};
+        data.symbolicSampleSize = kSample32;
+        data.numSamples = count;
+        data.numInputs = 1;
+        data.numOutputs = 1;
+        data.inputs = &inBus;
+        data.outputs = &outBus;
+        data.inputParameterChanges = changes;
+        processor->vtbl->process(processor, &data);
+    }
+
+    Context context;
+    IComponent* component = nullptr;
+    IAudioProcessor* processor = nullptr;
+    IEditController* controller = nullptr;
+};
+
+} // namespace reference

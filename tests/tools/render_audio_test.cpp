@@ -1,0 +1,194 @@
+// hs1-render's audio: bit for bit what the test host renders with the same
+// normalized values, one instance per channel, automation once per block,
+// and the output in the input's format.
+#include <gtest/gtest.h>
+
+#include <string.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "reference_render.h"
+#include "render_runner.h"
+#include "sound_file.h"
+#include "temp_dir.h"
+
+namespace {
+
+using reference::cutoffId;
+using reference::gainId;
+
+constexpr int rate = 48000;
+constexpr int floatWav = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+
+// Bit patterns, so that -0.0, NaN or a last-bit difference all count.
+void expectSameBits(const std::vector<float>& actual, const std::vector<float>& expected) {
+    ASSERT_EQ(actual.size(), expected.size());
+    size_t firstDifference = actual.size();
+    for (size_t i = 0; i < actual.size() && firstDifference == actual.size(); ++i) {
+        if (memcmp(&actual[i], &expected[i], sizeof(float)) != 0) {
+            firstDifference = i;
+        }
+    }
+    EXPECT_EQ(firstDifference, actual.size())
+        << "sample " << firstDifference << ": " << actual[firstDifference] << " vs "
+        << expected[firstDifference];
+}
+
+class RenderAudio : public ::testing::Test {
+  protected:
+    void SetUp() override { ASSERT_TRUE(module.load(HS1_BUNDLE_BINARY)) << module.error(); }
+
+    Sound render(const std::string& input, std::vector<std::string> args,
+                 const std::string& outputName = "out.wav") {
+        std::vector<std::string> all = {input, "-o", dir / outputName};
+        all.insert(all.end(), args.begin(), args.end());
+        RunResult run = runRender(all, scratch);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        Sound sound;
+        EXPECT_TRUE(readSound(dir / outputName, sound));
+        return sound;
+    }
+
+    HostModule module;
+    TempDir dir;
+    TempDir scratch;
+};
+
+TEST_F(RenderAudio, SetValuesReachTheAudioAsTheControllerConvertsThem) {
+    Sound input = testSignal(1, rate, 0.5, floatWav);
+    ASSERT_TRUE(writeSound(dir / "in.wav", input));
+    Sound output = render(dir / "in.wav", {"--set", "Cutoff=2000", "--set", "Gain=6"});
+
+    reference::Channel channel(module);
+    double cutoff = channel.normalizedFromText(cutoffId, u"2000");
+    double gain = channel.normalizedFromText(gainId, u"6");
+    std::vector<float> expected =
+        channel.render(input.samples, rate, 512, {{cutoffId, cutoff}, {gainId, gain}});
+    expectSameBits(output.samples, expected);
+
+    // And the settings changed the sound: the defaults leave it as it is.
+    reference::Channel plain(module);
+    std::vector<float> unchanged = plain.render(input.samples, rate, 512, {});
+    EXPECT_NE(memcmp(expected.data(), unchanged.data(), expected.size() * sizeof(float)), 0);
+}
+
+TEST_F(RenderAudio, AutomationArrivesOncePerBlockAtItsStartValue) {
+    Sound input = testSignal(1, rate, 0.75, floatWav);
+    ASSERT_TRUE(writeSound(dir / "in.wav", input));
+    constexpr int block = 256;
+    Sound output = render(dir / "in.wav", {"--set", "Cutoff=1000", "--automate",
+                                           "Gain=0s:-6,500ms:12", "--block", "256"});
+
+    reference::Channel channel(module);
+    // Linear in dB from -6 at 0 s to +12 at 0.5 s, held after.
+    auto gainAt = [&](size_t sample) {
+        double seconds = static_cast<double>(sample) / rate;
+        double db = seconds >= 0.5 ? 12.0 : -6.0 + 18.0 * seconds / 0.5;
+        return std::clamp(channel.normalizedFromPlain(gainId, db), 0.0, 1.0);
+    };
+    double sent = gainAt(0);
+    auto automation = [&](size_t first) -> std::vector<std::pair<ParamID, double>> {
+        double value = gainAt(first);
+        if (value == sent) {
+            return {};
+        }
+        sent = value;
+        return {{gainId, value}};
+    };
+    std::vector<float> expected = channel.render(
+        input.samples, rate, block,
+        {{cutoffId, channel.normalizedFromText(cutoffId, u"1000")}, {gainId, sent}}, automation);
+    expectSameBits(output.samples, expected);
+}
+
+TEST_F(RenderAudio, EachChannelOfAStereoFileRendersAsItsOwnMonoFile) {
+    Sound stereo = testSignal(2, rate, 0.5, floatWav);
+    ASSERT_TRUE(writeSound(dir / "stereo.wav", stereo));
+    std::vector<std::string> settings = {"--set", "Cutoff=3000", "--automate",
+                                         "Gain=0s:-6,0.25s:9"};
+    Sound rendered = render(dir / "stereo.wav", settings, "stereo-out.wav");
+    ASSERT_EQ(rendered.channels, 2);
+    for (int c = 0; c < 2; ++c) {
+        SCOPED_TRACE("channel " + std::to_string(c));
+        std::string name = "mono" + std::to_string(c);
+        ASSERT_TRUE(writeSound(dir / (name + ".wav"), {1, rate, floatWav, stereo.channel(c)}));
+        Sound mono = render(dir / (name + ".wav"), settings, name + "-out.wav");
+        expectSameBits(rendered.channel(c), mono.samples);
+    }
+}
+
+TEST_F(RenderAudio, IntegerOutputClipsOversInsteadOfWrappingThem) {
+    Sound loud{1, rate, SF_FORMAT_WAV | SF_FORMAT_PCM_16, {}};
+    for (int i = 0; i < rate / 10; ++i) {
+        loud.samples.push_back(
+            static_cast<float>(0.9 * std::sin(2 * std::numbers::pi * 10000.0 * i / rate)));
+    }
+    ASSERT_TRUE(writeSound(dir / "loud.wav", loud));
+    std::vector<std::string> args = {dir / "loud.wav", "-o", dir / "out16.wav", "--set", "Gain=12"};
+    RunResult run = runRender(args, scratch);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.err.find("clipped; --float keeps them"), std::string::npos) << run.err;
+    Sound full = render(dir / "loud.wav", {"--set", "Gain=12", "--float"}, "outf.wav");
+
+    std::vector<int16_t> clipped;
+    ASSERT_TRUE(readShorts(dir / "out16.wav", clipped));
+    ASSERT_EQ(clipped.size(), full.samples.size());
+    int overs = 0;
+    for (size_t i = 0; i < clipped.size(); ++i) {
+        if (full.samples[i] > 1.0f) {
+            EXPECT_EQ(clipped[i], 32767) << "sample " << i;
+            ++overs;
+        } else if (full.samples[i] < -1.0f) {
+            EXPECT_EQ(clipped[i], -32768) << "sample " << i;
+            ++overs;
+        }
+    }
+    EXPECT_GT(overs, 100);
+}
+
+struct FormatCase {
+    const char* name;
+    int input;
+    const char* output;
+    bool floatSamples;
+    int expected;
+};
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const FormatCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class RenderFormats : public RenderAudio, public ::testing::WithParamInterface<FormatCase> {};
+
+TEST_P(RenderFormats, OutputTakesTheInputsSamplesAndTheExtensionsContainer) {
+    const FormatCase& c = GetParam();
+    ASSERT_TRUE(writeSound(dir / "in.any", testSignal(2, 44100, 0.1, c.input)));
+    Sound output =
+        render(dir / "in.any",
+               c.floatSamples ? std::vector<std::string>{"--float"} : std::vector<std::string>{},
+               c.output);
+    EXPECT_EQ(output.format, c.expected);
+    EXPECT_EQ(output.channels, 2);
+    EXPECT_EQ(output.rate, 44100);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RenderFormats,
+    ::testing::Values(FormatCase{"Flac24StaysFlac24", SF_FORMAT_FLAC | SF_FORMAT_PCM_24, "out.flac",
+                                 false, SF_FORMAT_FLAC | SF_FORMAT_PCM_24},
+                      FormatCase{"AiffKeepsItsSamplesInAWav", SF_FORMAT_AIFF | SF_FORMAT_PCM_16,
+                                 "out.wav", false, SF_FORMAT_WAV | SF_FORMAT_PCM_16},
+                      FormatCase{"UnknownExtensionKeepsTheContainer",
+                                 SF_FORMAT_AIFF | SF_FORMAT_PCM_24, "out.audio", false,
+                                 SF_FORMAT_AIFF | SF_FORMAT_PCM_24},
+                      FormatCase{"FloatOnRequest", SF_FORMAT_WAV | SF_FORMAT_PCM_16, "out.wav",
+                                 true, SF_FORMAT_WAV | SF_FORMAT_FLOAT}),
+    [](const ::testing::TestParamInfo<FormatCase>& test) { return std::string(test.param.name); });
+
+} // namespace

@@ -1,0 +1,29 @@
+// A fresh directory under /tmp for one test, removed with everything in it.
+#pragma once
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+
+class TempDir {
+  public:
+    TempDir() {
+        char pattern[] = "/tmp/hs1-tools-XXXXXX";
+        if (mkdtemp(pattern)) {
+            path_ = pattern;
+        }
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    ~TempDir() {
+        std::error_code code;
+        std::filesystem::remove_all(path_, code);
+    }
+
+    const std::filesystem::path& path() const { return path_; }
+    std::string operator/(const std::string& name) const { return (path_ / name).string(); }
+
+  private:
+    std::filesystem::path path_;
+};
