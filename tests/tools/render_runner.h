@@ -36,11 +36,16 @@ inline std::string fileText(const std::string& path) {
 inline RunResult runRender(const std::vector<std::string>& args, const TempDir& scratch) {
     std::string command = shellQuoted(HS1_RENDER);
     for (const std::string& arg : args) {
-        command += " " + shellQuoted(arg);
+        command += ' ';
+        command += shellQuoted(arg);
     }
     std::string out = scratch / "stdout.txt";
     std::string err = scratch / "stderr.txt";
-    command += " >" + shellQuoted(out) + " 2>" + shellQuoted(err) + " </dev/null";
+    command += " >";
+    command += shellQuoted(out);
+    command += " 2>";
+    command += shellQuoted(err);
+    command += " </dev/null";
     int status = system(command.c_str());
     RunResult result;
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -84,9 +84,11 @@ bool AtomicFile::open(const std::string& path, std::string& error) {
         return false;
     }
     static std::atomic<unsigned> counter{0};
+    const std::string base = final.filename().string();
+    const std::string pid = std::to_string(HS1_GETPID());
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string name = "." + final.filename().string() + "." + std::to_string(HS1_GETPID()) +
-                           "-" + std::to_string(counter++) + ".tmp";
+        const std::string serial = std::to_string(counter++);
+        std::string name = "." + base + "." + pid + "-" + serial + ".tmp";
         std::string candidate = (directory / name).string();
 #if defined(_WIN32)
         fd_ = ::_open(candidate.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, 0666);

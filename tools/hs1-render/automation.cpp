@@ -48,8 +48,9 @@ bool Automation::parse(const std::string& text, std::string& error) {
             error = "'" + point + "' is no breakpoint TIME:VALUE (e.g. 1.5s:6 or 250ms:-3)";
             return false;
         }
-        if (!parseNumber(point.substr(colon + 1), breakpoint.value, rest) || !rest.empty()) {
-            error = "'" + point.substr(colon + 1) + "' in '" + point + "' is no number";
+        const std::string valueText = point.substr(colon + 1);
+        if (!parseNumber(valueText, breakpoint.value, rest) || !rest.empty()) {
+            error = "'" + valueText + "' in '" + point + "' is no number";
             return false;
         }
         if (!points_.empty() && breakpoint.seconds < points_.back().seconds) {

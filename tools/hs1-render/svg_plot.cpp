@@ -104,8 +104,12 @@ std::string polyline(const Axes& axes, const std::vector<double>& frequencies,
             continue;
         }
         double clamped = std::clamp(db[i], axes.lowDb, axes.highDb);
-        points += (points.empty() ? "" : " ") + number(axes.x(frequencies[i])) + "," +
-                  number(axes.y(clamped));
+        if (!points.empty()) {
+            points += ' ';
+        }
+        points += number(axes.x(frequencies[i]));
+        points += ',';
+        points += number(axes.y(clamped));
     }
     return points;
 }
