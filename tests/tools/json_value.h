@@ -4,10 +4,7 @@
 
 #include <stdlib.h>
 
-#include <map>
-#include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
 struct JsonValue {
@@ -17,22 +14,18 @@ struct JsonValue {
     double number = 0;
     std::string text;
     std::vector<JsonValue> items;
-    std::vector<std::pair<std::string, JsonValue>> members;
+    // An object's members, in order: names[i] names values[i]. (A vector of
+    // pairs would hold JsonValue before its type is complete.)
+    std::vector<std::string> names;
+    std::vector<JsonValue> values;
 
     const JsonValue* find(const std::string& key) const {
-        for (const auto& [name, value] : members) {
-            if (name == key) {
-                return &value;
+        for (size_t i = 0; i < names.size(); ++i) {
+            if (names[i] == key) {
+                return &values[i];
             }
         }
         return nullptr;
-    }
-    std::vector<std::string> keys() const {
-        std::vector<std::string> names;
-        for (const auto& member : members) {
-            names.push_back(member.first);
-        }
-        return names;
     }
 };
 
@@ -115,7 +108,8 @@ class JsonParser {
             if (!string(key) || !take(':') || !value(member)) {
                 return false;
             }
-            out.members.emplace_back(key, member);
+            out.names.push_back(key);
+            out.values.push_back(member);
         } while (take(','));
         return take('}');
     }

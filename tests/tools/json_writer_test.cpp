@@ -42,7 +42,7 @@ TEST(JsonWriter, TextsComeBackAsTheyWentIn) {
     ASSERT_NE(root.find("key \"quoted\""), nullptr);
     EXPECT_TRUE(root.find("key \"quoted\"")->boolean);
     ASSERT_NE(root.find("empty"), nullptr);
-    EXPECT_TRUE(root.find("empty")->members.empty());
+    EXPECT_TRUE(root.find("empty")->names.empty());
     EXPECT_EQ(root.find("n")->number, -2147483648.0);
 }
 

@@ -42,8 +42,8 @@ class ModuleInfo : public ::testing::Test {
 };
 
 TEST_F(ModuleInfo, NamesTheModuleAndItsFactory) {
-    EXPECT_EQ(root.keys(), (std::vector<std::string>{"Name", "Version", "Factory Info",
-                                                     "Compatibility", "Classes"}));
+    EXPECT_EQ(root.names, (std::vector<std::string>{"Name", "Version", "Factory Info",
+                                                    "Compatibility", "Classes"}));
     EXPECT_EQ(text(root, "Name"), "tl_example_fx_hs1");
     EXPECT_EQ(text(root, "Version"), "1.3.0.1");
     EXPECT_TRUE(at(root, "Compatibility", Kind::Array).items.empty());
@@ -84,9 +84,9 @@ TEST_F(ModuleInfo, ListsBothClassesWithTheirTexts) {
     for (size_t i = 0; i < expected.size(); ++i) {
         SCOPED_TRACE("class " + std::to_string(i));
         const JsonValue& entry = classes.items[i];
-        EXPECT_EQ(entry.keys(), (std::vector<std::string>{
-                                    "CID", "Category", "Name", "Vendor", "Version", "SDKVersion",
-                                    "Sub Categories", "Class Flags", "Cardinality", "Snapshots"}));
+        EXPECT_EQ(entry.names, (std::vector<std::string>{
+                                   "CID", "Category", "Name", "Vendor", "Version", "SDKVersion",
+                                   "Sub Categories", "Class Flags", "Cardinality", "Snapshots"}));
         EXPECT_EQ(text(entry, "CID"), expected[i].cid);
         EXPECT_EQ(text(entry, "Category"), expected[i].category);
         EXPECT_EQ(text(entry, "Name"), expected[i].name);
