@@ -43,5 +43,6 @@ theirs=$(best_of_three sox "$work/in.wav" "$work/sox.wav" treble 6 1000)
 echo "hs1-render (Cutoff 1000 Hz, Gain 6 dB): ${ours} s"
 echo "sox treble 6 1000:                      ${theirs} s"
 awk -v a="$ours" -v b="$theirs" 'BEGIN {
-    printf "sox time / hs1-render time: %.2f (%s)\n", b / a, b > a ? "hs1-render is faster" : "sox is faster"
+    verdict = (b > a) ? "hs1-render is faster" : "sox is faster"
+    printf "sox time / hs1-render time: %.2f (%s)\n", b / a, verdict
 }'

@@ -1,6 +1,7 @@
 #include "audio_file.h"
 
 #include <ctype.h>
+#include <math.h>
 
 #include <filesystem>
 #include <system_error>
@@ -141,10 +142,13 @@ bool AudioFileWriter::open(const std::string& path, int format, int channels, in
 
 bool AudioFileWriter::write(const float* interleaved, int64_t count, std::string& error) {
     if (clips_) {
+        // Branch-free, so that the compiler can count several samples at once.
         int64_t samples = count * channels_;
+        int64_t overs = 0;
         for (int64_t i = 0; i < samples; ++i) {
-            clipped_ += interleaved[i] > 1.0f || interleaved[i] < -1.0f;
+            overs += static_cast<int64_t>(fabsf(interleaved[i]) > 1.0f);
         }
+        clipped_ += overs;
     }
     if (sf_writef_float(file_, interleaved, count) != count) {
         error = "cannot write " + path_ + ": " + sf_strerror(file_);

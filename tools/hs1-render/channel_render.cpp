@@ -1,5 +1,6 @@
 #include "channel_render.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -9,6 +10,35 @@ namespace {
 int64_t chunkFrames(int32_t blockSize) {
     int64_t blocks = (8192 + blockSize - 1) / blockSize;
     return blocks * blockSize;
+}
+
+// Mono files, the common case, need no shuffling: a plain copy.
+void deinterleave(const std::vector<float>& from, std::vector<std::vector<float>>& to,
+                  size_t frames) {
+    const size_t channels = to.size();
+    if (channels == 1) {
+        std::copy_n(from.begin(), frames, to[0].begin());
+        return;
+    }
+    for (size_t c = 0; c < channels; ++c) {
+        for (size_t i = 0; i < frames; ++i) {
+            to[c][i] = from[i * channels + c];
+        }
+    }
+}
+
+void interleave(const std::vector<std::vector<float>>& from, std::vector<float>& to,
+                size_t frames) {
+    const size_t channels = from.size();
+    if (channels == 1) {
+        std::copy_n(from[0].begin(), frames, to.begin());
+        return;
+    }
+    for (size_t c = 0; c < channels; ++c) {
+        for (size_t i = 0; i < frames; ++i) {
+            to[i * channels + c] = from[c][i];
+        }
+    }
 }
 
 } // namespace
@@ -48,12 +78,7 @@ bool renderChannels(const PluginModule& module, const PluginInstance& controller
         if (got <= 0) {
             break;
         }
-        for (size_t c = 0; c < channels; ++c) {
-            for (int64_t i = 0; i < got; ++i) {
-                planar[c][static_cast<size_t>(i)] =
-                    interleaved[static_cast<size_t>(i) * channels + c];
-            }
-        }
+        deinterleave(interleaved, planar, static_cast<size_t>(got));
         for (int64_t start = 0; start < got; start += blockSize) {
             auto count = static_cast<int32_t>(got - start < blockSize ? got - start : blockSize);
             changes.clear();
@@ -72,12 +97,7 @@ bool renderChannels(const PluginModule& module, const PluginInstance& controller
                                       &changes);
             }
         }
-        for (size_t c = 0; c < channels; ++c) {
-            for (int64_t i = 0; i < got; ++i) {
-                interleaved[static_cast<size_t>(i) * channels + c] =
-                    rendered[c][static_cast<size_t>(i)];
-            }
-        }
+        interleave(rendered, interleaved, static_cast<size_t>(got));
         if (!writer.write(interleaved.data(), got, error)) {
             return false;
         }
