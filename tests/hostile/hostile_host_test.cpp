@@ -391,6 +391,66 @@ TEST_P(OddHost, OddLayoutsAnswerOkAndLeaveCleanBuffers) {
     }
 }
 
+// One block of finite input, with both buses activated first.
+std::vector<float> noiseThrough(IComponent* component, IAudioProcessor* processor) {
+    std::vector<float> samples(512);
+    for (size_t i = 0; i < samples.size(); ++i) {
+        samples[i] = static_cast<float>(static_cast<int>(i % 7) - 3) / 3.0f;
+    }
+    EXPECT_EQ(component->vtbl->activateBus(component, kAudio, kInput, 0, 1), kResultOk);
+    EXPECT_EQ(component->vtbl->activateBus(component, kAudio, kOutput, 0, 1), kResultOk);
+    EXPECT_EQ(component->vtbl->setActive(component, 1), kResultOk);
+    float* channel[1] = {samples.data()};
+    AudioBusBuffers bus{};
+    bus.numChannels = 1;
+    bus.channelBuffers32 = channel;
+    ProcessData data{};
+    data.symbolicSampleSize = kSample32;
+    data.numSamples = static_cast<int32>(samples.size());
+    data.numInputs = 1;
+    data.numOutputs = 1;
+    data.inputs = &bus;
+    data.outputs = &bus;
+    EXPECT_EQ(processor->vtbl->process(processor, &data), kResultOk);
+    return samples;
+}
+
+// Kept disabled until the module mends it (run with
+// --gtest_also_run_disabled_tests): setupProcessing stores any rate, and a
+// negative, NaN or infinite one, or one beyond the float range (whose
+// conversion to float is undefined), turns finite input into NaN and
+// infinities from the next setActive(true) on.
+TEST_P(OddHost, DISABLED_ImpossibleSampleRatesKeepTheAudioFinite) {
+    for (double rate : {-44100.0, std::numeric_limits<double>::quiet_NaN(),
+                        std::numeric_limits<double>::infinity(), 1e300}) {
+        SCOPED_TRACE(rate);
+        ASSERT_EQ(component->vtbl->setActive(component, 0), kResultOk);
+        ProcessSetup setup{0, kSample32, maxBlock, rate};
+        ASSERT_EQ(processor->vtbl->setupProcessing(processor, &setup), kResultOk);
+        std::vector<float> out = noiseThrough(component, processor);
+        EXPECT_EQ(firstBadSample(out.data(), static_cast<int32>(out.size())), -1);
+    }
+}
+
+// Kept disabled until the module mends it: a host that never calls
+// initialize gets NaN for finite input, as the filter runs on the zeroed
+// record.
+TEST_P(OddHost, DISABLED_AProcessorNeverInitialisedKeepsTheAudioFinite) {
+    auto* fresh = hostCreate<IComponent>(module.factory(), hostIds::pluginCid,
+                                         hostIds::Steinberg_Vst_IComponent_iid);
+    ASSERT_NE(fresh, nullptr);
+    auto* freshProcessor =
+        hostQuery<IAudioProcessor>(fresh, hostIds::Steinberg_Vst_IAudioProcessor_iid);
+    ASSERT_NE(freshProcessor, nullptr);
+    ProcessSetup setup{0, kSample32, maxBlock, 48000.0};
+    ASSERT_EQ(freshProcessor->vtbl->setupProcessing(freshProcessor, &setup), kResultOk);
+    std::vector<float> out = noiseThrough(fresh, freshProcessor);
+    EXPECT_EQ(firstBadSample(out.data(), static_cast<int32>(out.size())), -1);
+    fresh->vtbl->setActive(fresh, 0);
+    EXPECT_EQ(freshProcessor->vtbl->release(freshProcessor), 1u);
+    EXPECT_EQ(fresh->vtbl->release(fresh), 0u);
+}
+
 INSTANTIATE_TEST_SUITE_P(OneRate, OddHost, ::testing::Values(44100.0),
                          [](const ::testing::TestParamInfo<double>&) { return "44100Hz"; });
 
