@@ -1,0 +1,205 @@
+# Ardour 7 (Debian's) as a real host, headless on its dummy audio backend:
+#   a. its VST3 scanner indexes the bundle with our name, vendor and subcategory;
+#   b. a render through a mono track with Cutoff and Gain set by the host shows
+#      the shelf: gains at 100 Hz and 10 kHz within 0.1 dB of the analog shelf;
+#   c. the same render agrees with hs1-render's for the same input and settings;
+#   d. a saved session with changed parameters, reopened, restores them through
+#      the plug-in's own state (getState/setState) alone.
+# Uses the bundle and hs1-render that 10-linux-gcc.sh builds in build/.
+source "$(dirname "$0")/../lib.sh"
+
+# libsndfile: hs1-render is built only where it is found.
+ensure_packages ardour sox libsndfile1-dev pkg-config
+
+here="$HS1_ROOT/tests/ardour"
+build="$HS1_ROOT/build"
+plugin_name="Tamberlyn 1st-order high shelf example"
+# The render's settings, and the other ones the saved session gets.
+cutoff=1000 gain=6
+saved_cutoff=3150 saved_gain=-9.5
+
+passed=0
+failed=0
+pass() {
+    echo "PASS $*"
+    passed=$((passed + 1))
+}
+fail() {
+    echo "FAIL $*"
+    failed=$((failed + 1))
+}
+# Runs a check that prints its own PASS/FAIL lines and counts them.
+counted() {
+    local out rc=0
+    out="$("$@" 2>&1)" || rc=$?
+    echo "$out"
+    passed=$((passed + $(grep -c '^PASS' <<<"$out" || true)))
+    failed=$((failed + $(grep -c '^FAIL' <<<"$out" || true)))
+    if [ "$rc" -ne 0 ] && ! grep -q '^FAIL' <<<"$out"; then
+        fail "$(basename "$1") $2 exited with $rc"
+    fi
+}
+
+work="$(mktemp -d /tmp/hs1-ardour.XXXXXX)"
+cleanup() {
+    if [ "$failed" -eq 0 ]; then
+        rm -rf "$work"
+    else
+        echo "(logs and renders kept in $work)"
+    fi
+}
+trap cleanup EXIT
+
+if [ ! -f "$build/build.ninja" ]; then
+    fail "$build is not configured; run 10-linux-gcc.sh first"
+    exit 1
+fi
+# Both are up to date after 10-linux-gcc.sh; this is for a run of this step alone.
+cmake --build "$build" -j "$HS1_JOBS" --target tl_example_fx_hs1 >"$work/build.log" 2>&1 ||
+    { cat "$work/build.log"; fail "building the bundle"; exit 1; }
+# Configure again in case libsndfile came only now: hs1-render's target exists
+# only where configure found it.
+{ cmake -S "$HS1_ROOT" -B "$build" && cmake --build "$build" -j "$HS1_JOBS" --target hs1-render; } \
+    >"$work/build.log" 2>&1 || cat "$work/build.log"
+render_tool="$(find "$build/tools" -type f -name hs1-render -perm -u+x 2>/dev/null | head -n 1 || true)"
+
+g++ -std=c++20 -O2 -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wcast-align -Wold-style-cast -Werror \
+    "$here/shelf_check.cpp" "$here/shelf_measure.cpp" "$here/wav_file.cpp" -o "$work/shelf_check"
+check="$work/shelf_check"
+
+# A fresh Ardour user per run: Ardour takes VST3_PATH at its first start and
+# keeps it in its configuration, and its sessions read only the scanner's cache.
+export HOME="$work/home"
+export XDG_CONFIG_HOME="$HOME/.config" XDG_CACHE_HOME="$HOME/.cache" XDG_DATA_HOME="$HOME/.local/share"
+export VST3_PATH="$work/vst3"
+config="$XDG_CONFIG_HOME/ardour7"
+mkdir -p "$config/scripts" "$config/export" "$XDG_CACHE_HOME" "$XDG_DATA_HOME" "$VST3_PATH" "$work/out"
+cp "$here/test_signal.lua" "$config/scripts/"
+cp "$here/float_wav.preset" "$config/export/hs1-float-wav.preset"
+# The cache is keyed by the bundle's path: scan exactly the copy Ardour loads.
+cp -R "$build/tl_example_fx_hs1.vst3" "$VST3_PATH/"
+bundle="$VST3_PATH/tl_example_fx_hs1.vst3"
+# Ardour trusts a cache entry only when it is strictly newer, in whole
+# seconds, than the module; a copy made in the second of the scan would be
+# skipped without a word.
+find "$bundle" -exec touch -d '2000-01-01 00:00:00 UTC' {} +
+
+# Runs one Lua session script in Ardour's headless interpreter, bounded.
+ardour_lua() {
+    local log="$1"
+    shift
+    # "--": values such as -9.5 would otherwise read as options.
+    if ! timeout 120 ardour7-lua -- "$@" >"$log" 2>&1; then
+        echo "---- $(basename "$1") failed; end of $log:"
+        tail -n 20 "$log"
+        return 1
+    fi
+}
+
+# Exports land in a folder of their own; the file name is Ardour's choice.
+export_file() {
+    local file
+    file="$(find "$1" -maxdepth 1 -name '*.wav' 2>/dev/null | head -n 1 || true)"
+    if [ -n "$file" ]; then
+        soxi "$file" 2>/dev/null | grep -E 'Channels|Sample Rate|Duration|Encoding' | sed 's/^/    /' >&2 || true
+    fi
+    echo "$file"
+}
+
+# hs1-render over the plug-in input that an export carries on channel 2,
+# then the export's channel 1 against it from the first sample: the session
+# scripts restart the plug-in at its settings, so no glide is left in
+# Ardour's render, and hs1-render starts at its settings too.
+# Arguments: export, name, limit (db or bit-exact), settings NAME=VALUE...
+compare_with_renderer() {
+    local export="$1" name="$2" limit="$3"
+    shift 3
+    if [ -z "$render_tool" ]; then
+        fail "hs1-render not built in $build/tools"
+        return
+    fi
+    local settings=()
+    local setting
+    for setting in "$@"; do
+        settings+=(--set "$setting")
+    done
+    echo "hs1-render ${settings[*]}"
+    local input="$work/$name-input.wav" reference="$work/$name-reference.wav"
+    if "$check" split "$export" "$input" &&
+        timeout 60 "$render_tool" --plugin "$bundle" --float "${settings[@]}" "$input" -o "$reference" \
+            >"$work/$name-render.log" 2>&1; then
+        if [ "$limit" = bit-exact ]; then
+            counted "$check" compare "$export" "$reference" 0 bit-exact
+        else
+            counted "$check" compare "$export" "$reference" 0
+        fi
+    else
+        cat "$work/$name-render.log"
+        fail "hs1-render on $name"
+    fi
+}
+
+step "a. Ardour's VST3 scanner"
+LD_LIBRARY_PATH=/usr/lib/ardour7 timeout 60 /usr/lib/ardour7/ardour-vst3-scanner -f "$bundle" \
+    >"$work/scan.log" 2>&1 || true
+cat "$work/scan.log"
+# The scanner exits 0 even when the module fails to load: judge its output
+# and the cache it writes.
+cache="$(grep -l "bundle=\"$bundle\"" "$XDG_CACHE_HOME"/ardour7/vst/*.v3i 2>/dev/null | head -n 1 || true)"
+if grep -q '\[ERROR\]' "$work/scan.log" || [ -z "$cache" ]; then
+    fail "scanner: errors, or no cache entry for $bundle"
+else
+    info="$(grep '<VST3Info ' "$cache")"
+    for field in "name=\"$plugin_name\"" 'vendor="Kelvaran"' 'category="Fx|Filter"' \
+        'n_inputs="1"' 'n_outputs="1"'; do
+        if grep -qF "$field" <<<"$info"; then
+            pass "scanner cache: $field"
+        else
+            fail "scanner cache lacks $field: $info"
+        fi
+    done
+fi
+
+step "b. render with Cutoff $cutoff Hz and Gain $gain dB set by the host"
+session="$work/session"
+if ardour_lua "$work/render.log" "$here/render_session.lua" "$here" "$session" "$work/out" \
+    "$cutoff" "$gain" "$saved_cutoff" "$saved_gain"; then
+    mapfile -t delivered <"$work/out/delivered.txt"
+    pass "session built, parameters set, master exported; the host reports ${delivered[*]}"
+    render="$(export_file "$work/out/render")"
+    counted "$check" gains "$render" "$cutoff" "$gain"
+
+    step "c. the render against hs1-render"
+    # Ardour keeps normalized values in single precision: its processor got
+    # the values Ardour reports, which differ from the requested ones in the
+    # last bits. At those, the two hosts must agree bit for bit.
+    compare_with_renderer "$render" requested db Cutoff="$cutoff" Gain="$gain"
+    compare_with_renderer "$render" delivered bit-exact "${delivered[@]}"
+else
+    fail "render session"
+fi
+
+step "d. saved session, reopened"
+ardour_file="$session/hs1.ardour"
+# Ardour saves each parameter value twice on its own (<Port> and
+# <Controllable>) besides the plug-in's state chunk. Without the first two,
+# only the chunk that getState wrote can bring the values back.
+own_values='<Port id="(1784049613|1751840511)" |<Controllable name="(Cutoff|Gain)" .* parameter="[01]"'
+if [ -f "$ardour_file" ] && [ "$(grep -cE "$own_values" "$ardour_file")" -eq 4 ] &&
+    grep -q '<chunk>' "$ardour_file"; then
+    sed -i -E "/$own_values/d" "$ardour_file"
+    if ardour_lua "$work/reopen.log" "$here/reopen_session.lua" "$here" "$session" "$work/out"; then
+        counted "$check" params "$work/out/restored.txt" Cutoff="$saved_cutoff" Gain="$saved_gain"
+        # The processor must have them too, not only the controller.
+        mapfile -t saved <"$work/out/saved.txt"
+        compare_with_renderer "$(export_file "$work/out/reopened")" reopened bit-exact "${saved[@]}"
+    else
+        fail "reopen session"
+    fi
+else
+    fail "saved session missing, or not holding the parameter values and a state chunk"
+fi
+
+echo
+echo "ardour: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]
