@@ -28,7 +28,11 @@ timeout 300 wineboot --init
 timeout 120 wineserver -w
 # One server for the whole run: without it every test program waits for the
 # server that its own start left behind.
-wineserver -p
+wineserver -p </dev/null >/dev/null 2>&1
+# The first program on that server starts wine's services, which live as long
+# as the server and keep its output open: start them here, on /dev/null, or
+# the build and CTest wait for the end of output that never comes.
+timeout 120 wine cmd /c exit </dev/null >/dev/null 2>&1
 
 # The build runs Windows programs too (moduleinfo.json is written by one).
 step "build"
