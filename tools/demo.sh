@@ -27,6 +27,9 @@ cmake --build "$build" -j "$HS1_JOBS" --target hs1_moduleinfo hs1-render
 step "install"
 cmake --install "$build" --prefix "$prefix" | tail -n 1
 echo "bundle: $bundle"
+# Back to the default, so a later plain `cmake --install build` installs
+# into the per-user folder again.
+cmake -S "$HS1_ROOT" -B "$build" -U HS1_VST3_INSTALL_DIR >/dev/null
 
 step "what a host sees"
 "$render" --plugin "$bundle" --info
