@@ -7,18 +7,18 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
 asan="$HS1_ROOT/build-asan"
-cmake -S "$HS1_ROOT" -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DHS1_SANITIZE=address,undefined
+cmake -S "$HS1_ROOT" -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DHS1_WERROR=ON -DHS1_SANITIZE=address,undefined
 cmake --build "$asan" -j "$HS1_JOBS"
-ctest --test-dir "$asan" --output-on-failure -j "$HS1_JOBS"
+ctest --test-dir "$asan" --output-on-failure -j "$HS1_JOBS" --timeout 600
 
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
 tsan="$HS1_ROOT/build-tsan"
-cmake -S "$HS1_ROOT" -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHS1_SANITIZE=thread
+cmake -S "$HS1_ROOT" -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHS1_WERROR=ON -DHS1_SANITIZE=thread
 cmake --build "$tsan" -j "$HS1_JOBS" --target hs1_wrapper_tests
-ctest --test-dir "$tsan" --output-on-failure -R 'Concurrency|AudioGoesOnWhileTheLockIsHeld'
+ctest --test-dir "$tsan" --output-on-failure --timeout 600 -R 'Concurrency|AudioGoesOnWhileTheLockIsHeld'
 
 # memcheck over the Release build of the Linux step.
 host_tests="$HS1_ROOT/build/tests/host/hs1_host_tests"
 [ -x "$host_tests" ] || { echo "missing $host_tests: run 10-linux-gcc.sh first"; exit 1; }
-valgrind --quiet --error-exitcode=1 --leak-check=full --errors-for-leak-kinds=definite \
+timeout 900 valgrind --quiet --error-exitcode=1 --leak-check=full --errors-for-leak-kinds=definite \
     --track-origins=yes --trace-children=no "$host_tests" --gtest_brief=1
