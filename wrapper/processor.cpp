@@ -12,6 +12,7 @@ namespace {
 // Until the host's first setupProcessing the filter runs at this rate, so a
 // host that activates first still gets a working filter.
 constexpr float defaultSampleRate = 44100.0f;
+constexpr double largestFloat = 3.4028234663852886e+38;
 
 BusInfo makeBusInfo(BusDirection direction, const char16* name) {
     BusInfo info = {};
@@ -48,6 +49,26 @@ void releaseHeapBlock(pluginObject* record) {
         free(record->heapBlock);
         record->heapBlock = nullptr;
     }
+}
+
+// What initialize establishes: the filter and both parameters at their
+// defaults, the two copies in step, both buses inactive.
+void setDefaults(pluginObject* record) {
+    dspInit(&record->dspCoeffs);
+    for (size_t k = 0; k < 2; ++k) {
+        const paramData* data = &parameterInData[k];
+        record->paramValues[k] = static_cast<float>(data->def);
+        dspSetParameter(&record->dspCoeffs, data->index, record->paramValues[k]);
+    }
+    record->syncValues[0] = record->paramValues[0];
+    record->syncValues[1] = record->paramValues[1];
+    syncUnlock(&record->syncLock);
+    record->inSync = 1;
+    record->statePending = 0;
+    record->busesActive = 0;
+    record->inputBusActive = 0;
+    record->outputBusActive = 0;
+    record->heapBlock = nullptr;
 }
 
 // --- FUnknown, through each of the three interfaces -------------------------
@@ -96,21 +117,7 @@ tresult pluginInitialize(IComponent* self, FUnknown* context) {
         return kResultFalse;
     }
     record->hostContext = context;
-    dspInit(&record->dspCoeffs);
-    for (size_t k = 0; k < 2; ++k) {
-        const paramData* data = &parameterInData[k];
-        record->paramValues[k] = static_cast<float>(data->def);
-        dspSetParameter(&record->dspCoeffs, data->index, record->paramValues[k]);
-    }
-    record->syncValues[0] = record->paramValues[0];
-    record->syncValues[1] = record->paramValues[1];
-    syncUnlock(&record->syncLock);
-    record->inSync = 1;
-    record->statePending = 0;
-    record->busesActive = 0;
-    record->inputBusActive = 0;
-    record->outputBusActive = 0;
-    record->heapBlock = nullptr;
+    setDefaults(record);
     return kResultOk;
 }
 
@@ -221,9 +228,15 @@ uint32 pluginGetLatencySamples(IAudioProcessor*) {
     return 0;
 }
 
-// [main thread] The rate reaches the filter at the next setActive(true).
+// [main thread] The rate reaches the filter at the next setActive(true). A
+// rate the filter cannot run at, one that is not a positive float, is
+// refused and the previous one kept: it would turn the audio into NaN.
 tresult pluginSetupProcessing(IAudioProcessor* self, ProcessSetup* setup) {
-    pluginFromAudioProcessor(self)->sampleRate = static_cast<float>(setup->sampleRate);
+    const double rate = setup->sampleRate;
+    if (!(rate > 0.0 && rate <= largestFloat)) {
+        return kInvalidArgument;
+    }
+    pluginFromAudioProcessor(self)->sampleRate = static_cast<float>(rate);
     return kResultOk;
 }
 
@@ -336,6 +349,8 @@ tresult pluginCreate(FIDString iid, void** obj) {
     record->refCount = 1;
     record->hostContext = nullptr;
     record->sampleRate = defaultSampleRate;
+    // A host that processes without initialize still runs a working filter.
+    setDefaults(record);
     *obj = reinterpret_cast<char*>(record) + offset;
     return kResultOk;
 }

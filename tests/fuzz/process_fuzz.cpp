@@ -216,11 +216,16 @@ class Session {
 
   private:
     void setup() {
-        double rate = in_.choose(8) < 7 ? sampleRates[in_.choose(7)]
-                                        : 8000.0 + in_.value<uint16_t>() * (760000.0 / 65535.0);
+        size_t kind = in_.choose(8);
+        double rate = kind < 6   ? sampleRates[in_.choose(7)]
+                      : kind < 7 ? 8000.0 + in_.value<uint16_t>() * (760000.0 / 65535.0)
+                                 : in_.value<double>(); // any bits: NaN, infinities, negatives
         ProcessSetup setup{0, kSample32, maxBlock, rate};
-        FUZZ_CHECK(processor_->vtbl->setupProcessing(processor_, &setup) == kResultOk,
-                   "setupProcessing answers ok");
+        // Rates that are not a positive float are refused, the last one kept.
+        bool runnable = rate > 0.0 && rate <= 3.4028234663852886e+38;
+        FUZZ_CHECK(processor_->vtbl->setupProcessing(processor_, &setup) ==
+                       (runnable ? kResultOk : kInvalidArgument),
+                   "setupProcessing accepts exactly the runnable rates");
     }
 
     void activateBus() {

@@ -415,27 +415,24 @@ std::vector<float> noiseThrough(IComponent* component, IAudioProcessor* processo
     return samples;
 }
 
-// Kept disabled until the module mends it (run with
-// --gtest_also_run_disabled_tests): setupProcessing stores any rate, and a
-// negative, NaN or infinite one, or one beyond the float range (whose
-// conversion to float is undefined), turns finite input into NaN and
-// infinities from the next setActive(true) on.
-TEST_P(OddHost, DISABLED_ImpossibleSampleRatesKeepTheAudioFinite) {
+// A negative, NaN or infinite rate, or one beyond the float range, would
+// turn finite input into NaN and infinities: setupProcessing refuses it and
+// the filter keeps running at the rate it had.
+TEST_P(OddHost, ImpossibleSampleRatesKeepTheAudioFinite) {
     for (double rate : {-44100.0, std::numeric_limits<double>::quiet_NaN(),
                         std::numeric_limits<double>::infinity(), 1e300}) {
         SCOPED_TRACE(rate);
         ASSERT_EQ(component->vtbl->setActive(component, 0), kResultOk);
         ProcessSetup setup{0, kSample32, maxBlock, rate};
-        ASSERT_EQ(processor->vtbl->setupProcessing(processor, &setup), kResultOk);
+        ASSERT_EQ(processor->vtbl->setupProcessing(processor, &setup), kInvalidArgument);
         std::vector<float> out = noiseThrough(component, processor);
         EXPECT_EQ(firstBadSample(out.data(), static_cast<int32>(out.size())), -1);
     }
 }
 
-// Kept disabled until the module mends it: a host that never calls
-// initialize gets NaN for finite input, as the filter runs on the zeroed
-// record.
-TEST_P(OddHost, DISABLED_AProcessorNeverInitialisedKeepsTheAudioFinite) {
+// A host that never calls initialize still gets a working filter at the
+// defaults, not the NaN a zeroed record would give.
+TEST_P(OddHost, AProcessorNeverInitialisedKeepsTheAudioFinite) {
     auto* fresh = hostCreate<IComponent>(module.factory(), hostIds::pluginCid,
                                          hostIds::Steinberg_Vst_IComponent_iid);
     ASSERT_NE(fresh, nullptr);

@@ -1,6 +1,8 @@
 // Processor lifecycle, buses and arrangements.
 #include "processor_fixture.h"
 
+#include <limits>
+
 namespace {
 
 using ProcessorLifecycle = ProcessorFixture;
@@ -117,6 +119,16 @@ TEST_F(ProcessorLifecycle, TakesTheSampleRateRoundedToFloat) {
     setup.sampleRate = 0.1;
     processor->vtbl->setupProcessing(processor, &setup);
     EXPECT_EQ(bitsOf(record->sampleRate), bitsOf(0.1f));
+
+    // Rates the filter cannot run at are refused; the previous one stays.
+    setup.sampleRate = 96000.0;
+    processor->vtbl->setupProcessing(processor, &setup);
+    for (double bad : {0.0, -48000.0, std::numeric_limits<double>::quiet_NaN(),
+                       std::numeric_limits<double>::infinity(), 1e300}) {
+        setup.sampleRate = bad;
+        EXPECT_EQ(processor->vtbl->setupProcessing(processor, &setup), kInvalidArgument) << bad;
+        EXPECT_EQ(record->sampleRate, 96000.0f);
+    }
 }
 
 // A host that activates before any setupProcessing still gets a working
