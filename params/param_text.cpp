@@ -122,6 +122,7 @@ void parameterFormatValue(double value, TChar* string) {
     *out = 0;
 }
 
+// [any thread]
 void TCharToD(const TChar* text, double* value) {
     bool negative = false;
     if (*text == u'-') {
@@ -145,6 +146,7 @@ void TCharToD(const TChar* text, double* value) {
     *value = negative ? -acc : acc;
 }
 
+// [main thread] The controller's IEditController getParamStringByValue.
 tresult controllerGetParamStringByValue(IEditController*, ParamID id, ParamValue valueNormalized,
                                         TChar* string) {
     int32_t p = parameterIndexById(id);
@@ -156,6 +158,7 @@ tresult controllerGetParamStringByValue(IEditController*, ParamID id, ParamValue
     return kResultOk;
 }
 
+// [main thread] The controller's IEditController getParamValueByString.
 tresult controllerGetParamValueByString(IEditController*, ParamID id, TChar* string,
                                         ParamValue* valueNormalized) {
     int32_t p = parameterIndexById(id);
