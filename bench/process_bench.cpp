@@ -141,15 +141,24 @@ class RatioReporter : public benchmark::ConsoleReporter {
     void printRatios() const {
         printf("\nprocess call / dspProcess alone, same blocks, same run:\n");
         for (const char* block : {"32", "256"}) {
-            auto call = times_.find(std::string("BM_ProcessCall/") + block);
-            auto dsp = times_.find(std::string("BM_DspProcess/") + block);
-            if (call != times_.end() && dsp != times_.end()) {
-                printf("  %4s-sample blocks: %.2fx\n", block, call->second / dsp->second);
+            double call = timeOf(std::string("BM_ProcessCall/") + block);
+            double dsp = timeOf(std::string("BM_DspProcess/") + block);
+            if (call > 0 && dsp > 0) {
+                printf("  %4s-sample blocks: %.2fx\n", block, call / dsp);
             }
         }
     }
 
   private:
+    // The median when repetitions were run, else the single run.
+    double timeOf(const std::string& name) const {
+        auto median = times_.find(name + "_median");
+        auto single = times_.find(name);
+        return median != times_.end()   ? median->second
+               : single != times_.end() ? single->second
+                                        : 0.0;
+    }
+
     std::map<std::string, double> times_;
 };
 
