@@ -18,10 +18,11 @@
 #include <stdint.h>
 
 #include <bit>
+#include <deque>
 #include <vector>
 
 #include "fuzz_input.h"
-#include "fuzz_param_changes.h"
+#include "param_changes.h"
 #include "parameters.h"
 #include "plugin_objects.h"
 
@@ -88,30 +89,35 @@ ParamID fuzzedId(FuzzInput& in) {
     }
 }
 
-void fillChanges(FuzzInput& in, FuzzParamChanges& changes, int32 numSamples) {
-    changes.reportedCount = static_cast<int32>(in.choose(8)) - 1;
+// One block's parameter changes and the queues they point at.
+struct FuzzedChanges {
+    std::deque<HostParamQueue> queues; // a deque keeps each queue where it was made
+    HostParamChanges changes;
+};
+
+void fillChanges(FuzzInput& in, FuzzedChanges& fuzzed, int32 numSamples) {
+    int32 reportedCount = static_cast<int32>(in.choose(8)) - 1;
     size_t queues = in.choose(5);
     for (size_t q = 0; q < queues; ++q) {
         if (in.choose(8) == 0) {
-            changes.queues.push_back(nullptr);
+            fuzzed.changes.addQueue(nullptr);
             continue;
         }
-        auto queue = std::make_unique<FuzzQueue>();
-        queue->id = fuzzedId(in);
+        HostParamQueue& queue = fuzzed.queues.emplace_back(fuzzedId(in));
         size_t points = in.choose(5);
         // Mostly the truth, sometimes more, fewer or a negative count.
-        queue->reportedPoints =
-            in.choose(4) == 0 ? static_cast<int32>(in.choose(8)) - 2 : static_cast<int32>(points);
-        queue->getPointFails = in.choose(16) == 0;
+        queue.reportPointCount(in.choose(4) == 0 ? static_cast<int32>(in.choose(8)) - 2
+                                                 : static_cast<int32>(points));
+        queue.failGetPoint(in.choose(16) == 0);
         for (size_t p = 0; p < points; ++p) {
             int32 offset = fuzzedOffset(in, numSamples);
-            queue->points.push_back({offset, fuzzedNormalized(in)});
+            queue.add(offset, fuzzedNormalized(in));
         }
-        changes.queues.push_back(std::move(queue));
+        fuzzed.changes.addQueue(&queue);
     }
     // The count a host should have reported, most of the time.
-    if (changes.reportedCount < 0 && in.choose(2) == 0) {
-        changes.reportedCount = static_cast<int32>(changes.queues.size());
+    if (reportedCount >= 0 || in.choose(2) != 0) {
+        fuzzed.changes.reportQueueCount(reportedCount);
     }
 }
 
@@ -120,20 +126,21 @@ void fillChanges(FuzzInput& in, FuzzParamChanges& changes, int32 numSamples) {
 // audio side took: point 0 at offset 0 in the first pass, the last point at
 // offset 1 or more in the last one, mapped and clamped, later queues winning.
 // NaN points are skipped: the processor refuses to hand them to the filter.
-void modelPass(float values[2], const FuzzParamChanges* changes, bool firstPass) {
+void modelPass(float values[2], const HostParamChanges* changes, bool firstPass) {
     if (!changes) {
         return;
     }
-    for (int32 q = 0; q < changes->reportedCount; ++q) {
-        const FuzzQueue* queue = changes->queueAt(q);
-        if (!queue || queue->reportedPoints <= 0) {
+    for (int32 q = 0; q < changes->queueCount(); ++q) {
+        const HostParamQueue* queue = changes->queueAt(q);
+        if (!queue || queue->pointCount() <= 0) {
             continue;
         }
-        const FuzzPoint* point = queue->pointAt(firstPass ? 0 : queue->reportedPoints - 1);
+        const HostParamQueue::Point* point =
+            queue->pointAt(firstPass ? 0 : queue->pointCount() - 1);
         if (!point || (firstPass ? point->offset != 0 : point->offset < 1) || isnan(point->value)) {
             continue;
         }
-        int32_t p = parameterIndexById(queue->id);
+        int32_t p = parameterIndexById(queue->id());
         if (p == parameterNone) {
             continue;
         }
@@ -323,8 +330,9 @@ class Session {
             outBuses[b].channelBuffers32 = outPointers[b];
         }
 
-        FuzzParamChanges changes;
-        fillChanges(in_, changes, numSamples);
+        FuzzedChanges fuzzed;
+        fillChanges(in_, fuzzed, numSamples);
+        HostParamChanges* changes = &fuzzed.changes;
         bool withChanges = in_.choose(8) != 0;
 
         if (busesActive_) {
@@ -343,11 +351,11 @@ class Session {
         data.numOutputs = numOutputs;
         data.inputs = inBuses;
         data.outputs = outBuses;
-        data.inputParameterChanges = withChanges ? changes.iface() : nullptr;
+        data.inputParameterChanges = withChanges ? changes->iface() : nullptr;
         FUZZ_CHECK(processor_->vtbl->process(processor_, &data) == kResultOk, "process answers ok");
 
-        modelPass(model_, withChanges ? &changes : nullptr, true);
-        modelPass(model_, withChanges ? &changes : nullptr, false);
+        modelPass(model_, withChanges ? changes : nullptr, true);
+        modelPass(model_, withChanges ? changes : nullptr, false);
         checkSavedState();
 
         float bound = outputGainBound * peakInput_;

@@ -9,6 +9,7 @@
 
 #include <string.h>
 
+#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
@@ -87,8 +88,7 @@ class Channel {
         processor->vtbl->setupProcessing(processor, &setup);
         component->vtbl->setActive(component, 1);
         if (!settings.empty()) {
-            std::vector<HostParamQueue> queues;
-            queues.reserve(settings.size());
+            std::deque<HostParamQueue> queues; // each stays where it was made
             HostParamChanges changes;
             for (const auto& [id, value] : settings) {
                 queues.emplace_back(id);
@@ -104,12 +104,10 @@ class Channel {
         for (size_t start = 0; start < in.size(); start += static_cast<size_t>(block)) {
             auto count =
                 static_cast<int32>(std::min(in.size() - start, static_cast<size_t>(block)));
-            std::vector<HostParamQueue> queues;
+            std::deque<HostParamQueue> queues;
             HostParamChanges changes;
             if (automation) {
-                auto values = automation(start);
-                queues.reserve(values.size());
-                for (const auto& [id, value] : values) {
+                for (const auto& [id, value] : automation(start)) {
                     queues.emplace_back(id);
                     queues.back().add(0, value);
                     changes.addQueue(&queues.back());
