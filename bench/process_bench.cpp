@@ -14,6 +14,7 @@
 #include "host_module.h"
 #include "ids.h"
 #include "param_changes.h"
+#include "process_block.h"
 #include "parameters.h"
 #include "processor.h"
 
@@ -89,24 +90,14 @@ void BM_ProcessCall(benchmark::State& state) {
 
     std::vector<float> in(static_cast<size_t>(block)), out(in.size());
     input(in);
-    float* inChannels[1] = {in.data()};
-    float* outChannels[1] = {out.data()};
-    AudioBusBuffers inBus{}, outBus{};
-    inBus.numChannels = outBus.numChannels = 1;
-    inBus.channelBuffers32 = inChannels;
-    outBus.channelBuffers32 = outChannels;
     HostParamQueue cutoff(cutoffId), gain(gainId);
     cutoff.add(0, 0.0);
     gain.add(0, 0.0);
     HostParamChanges changes;
     changes.addQueue(&cutoff);
     changes.addQueue(&gain);
-    ProcessData data{};
-    data.numSamples = block;
-    data.numInputs = data.numOutputs = 1;
-    data.inputs = &inBus;
-    data.outputs = &outBus;
-    data.inputParameterChanges = changes.iface();
+    MonoBlock call;
+    call.fill(in.data(), out.data(), block, changes.iface());
 
     int i = 0;
     for (auto _ : state) {
@@ -115,7 +106,7 @@ void BM_ProcessCall(benchmark::State& state) {
         gain.clear();
         cutoff.add(0, automation.cutoff[static_cast<size_t>(i)]);
         gain.add(0, automation.gain[static_cast<size_t>(i)]);
-        processor->vtbl->process(processor, &data);
+        call.run(processor);
         benchmark::DoNotOptimize(out.data());
         i = (i + 1) % valueCount;
     }

@@ -14,6 +14,7 @@
 #include "host_module.h"
 #include "memory_stream.h"
 #include "param_changes.h"
+#include "process_block.h"
 
 namespace {
 
@@ -53,18 +54,9 @@ struct Session {
     }
 
     std::vector<float> process(std::vector<float> samples, IParameterChanges* changes) {
-        float* channel[1] = {samples.data()};
-        AudioBusBuffers bus{};
-        bus.numChannels = 1;
-        bus.channelBuffers32 = channel;
-        ProcessData data{};
-        data.numSamples = static_cast<int32>(samples.size());
-        data.numInputs = 1;
-        data.numOutputs = 1;
-        data.inputs = &bus;
-        data.outputs = &bus;
-        data.inputParameterChanges = changes;
-        EXPECT_EQ(processor->vtbl->process(processor, &data), kResultOk);
+        EXPECT_EQ(processMono(processor, samples.data(), samples.data(),
+                              static_cast<int32>(samples.size()), changes),
+                  kResultOk);
         return samples;
     }
 

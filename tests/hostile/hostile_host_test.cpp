@@ -20,6 +20,7 @@
 #include "host_module.h"
 #include "memory_stream.h"
 #include "param_changes.h"
+#include "process_block.h"
 
 namespace {
 
@@ -174,23 +175,7 @@ class HostileHost : public ::testing::TestWithParam<double> {
     void processBlock(int32 count, IParameterChanges* changes, bool inPlace) {
         float* in = input.data();
         float* out = inPlace ? in : output.data();
-        float* inChannels[1] = {in};
-        float* outChannels[1] = {out};
-        AudioBusBuffers inBus{};
-        inBus.numChannels = 1;
-        inBus.channelBuffers32 = inChannels;
-        AudioBusBuffers outBus{};
-        outBus.numChannels = 1;
-        outBus.channelBuffers32 = outChannels;
-        ProcessData data{};
-        data.symbolicSampleSize = kSample32;
-        data.numSamples = count;
-        data.numInputs = 1;
-        data.numOutputs = 1;
-        data.inputs = &inBus;
-        data.outputs = &outBus;
-        data.inputParameterChanges = changes;
-        ASSERT_EQ(processor->vtbl->process(processor, &data), kResultOk);
+        ASSERT_EQ(processMono(processor, in, out, count, changes), kResultOk);
         int64_t bad = firstBadSample(out, count);
         ASSERT_EQ(bad, -1) << "block " << blocks << " of " << count << ", sample " << bad << " is "
                            << out[bad];
@@ -400,18 +385,9 @@ std::vector<float> noiseThrough(IComponent* component, IAudioProcessor* processo
     EXPECT_EQ(component->vtbl->activateBus(component, kAudio, kInput, 0, 1), kResultOk);
     EXPECT_EQ(component->vtbl->activateBus(component, kAudio, kOutput, 0, 1), kResultOk);
     EXPECT_EQ(component->vtbl->setActive(component, 1), kResultOk);
-    float* channel[1] = {samples.data()};
-    AudioBusBuffers bus{};
-    bus.numChannels = 1;
-    bus.channelBuffers32 = channel;
-    ProcessData data{};
-    data.symbolicSampleSize = kSample32;
-    data.numSamples = static_cast<int32>(samples.size());
-    data.numInputs = 1;
-    data.numOutputs = 1;
-    data.inputs = &bus;
-    data.outputs = &bus;
-    EXPECT_EQ(processor->vtbl->process(processor, &data), kResultOk);
+    EXPECT_EQ(
+        processMono(processor, samples.data(), samples.data(), static_cast<int32>(samples.size())),
+        kResultOk);
     return samples;
 }
 

@@ -21,6 +21,7 @@
 #include "macos_bundle.h"
 #include "memory_stream.h"
 #include "param_changes.h"
+#include "process_block.h"
 
 namespace fs = std::filesystem;
 
@@ -226,19 +227,9 @@ Rendered renderImpulse(IPluginFactory3* factory) {
     for (int block = 0; block < 4; ++block) {
         std::vector<float> samples(256, 0.0f);
         samples[0] = block == 0 ? 1.0f : 0.0f;
-        float* channel[1] = {samples.data()};
-        AudioBusBuffers bus{};
-        bus.numChannels = 1;
-        bus.channelBuffers32 = channel;
-        ProcessData data{};
-        data.symbolicSampleSize = kSample32;
-        data.numSamples = 256;
-        data.numInputs = 1;
-        data.numOutputs = 1;
-        data.inputs = &bus;
-        data.outputs = &bus;
-        data.inputParameterChanges = block == 0 ? changes.iface() : nullptr;
-        EXPECT_EQ(processor->vtbl->process(processor, &data), kResultOk);
+        EXPECT_EQ(processMono(processor, samples.data(), samples.data(), 256,
+                              block == 0 ? changes.iface() : nullptr),
+                  kResultOk);
         rendered.output.insert(rendered.output.end(), samples.begin(), samples.end());
     }
     MemoryStream stream;

@@ -22,6 +22,7 @@
 #include "host_module.h"
 #include "memory_stream.h"
 #include "param_changes.h"
+#include "process_block.h"
 
 namespace {
 
@@ -107,23 +108,7 @@ class Session {
     }
 
     void process(const float* in, float* out, int32 count, IParameterChanges* changes) {
-        float* inChannel[1] = {const_cast<float*>(in)};
-        float* outChannel[1] = {out};
-        AudioBusBuffers inBus{};
-        inBus.numChannels = 1;
-        inBus.channelBuffers32 = inChannel;
-        AudioBusBuffers outBus{};
-        outBus.numChannels = 1;
-        outBus.channelBuffers32 = outChannel;
-        ProcessData data{};
-        data.symbolicSampleSize = kSample32;
-        data.numSamples = count;
-        data.numInputs = 1;
-        data.numOutputs = 1;
-        data.inputs = &inBus;
-        data.outputs = &outBus;
-        data.inputParameterChanges = changes;
-        processor_->vtbl->process(processor_, &data);
+        processMono(processor_, const_cast<float*>(in), out, count, changes);
     }
 
     void restore(float cutoff, float gain) {

@@ -17,6 +17,7 @@
 #include "host_module.h"
 #include "memory_stream.h"
 #include "param_changes.h"
+#include "process_block.h"
 
 namespace reference {
 
@@ -121,23 +122,7 @@ class Channel {
 
   private:
     void process(float* input, float* output, int32 count, IParameterChanges* changes) {
-        float* ins[1] = {input};
-        float* outs[1] = {output};
-        AudioBusBuffers inBus{};
-        inBus.numChannels = 1;
-        inBus.channelBuffers32 = ins;
-        AudioBusBuffers outBus{};
-        outBus.numChannels = 1;
-        outBus.channelBuffers32 = outs;
-        ProcessData data{};
-        data.symbolicSampleSize = kSample32;
-        data.numSamples = count;
-        data.numInputs = 1;
-        data.numOutputs = 1;
-        data.inputs = &inBus;
-        data.outputs = &outBus;
-        data.inputParameterChanges = changes;
-        processor->vtbl->process(processor, &data);
+        processMono(processor, input, output, count, changes);
     }
 
     Context context;

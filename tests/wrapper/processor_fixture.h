@@ -12,6 +12,7 @@
 #include "ids.h"
 #include "memory_stream.h"
 #include "param_changes.h"
+#include "process_block.h"
 #include "processor.h"
 
 inline constexpr ParamID cutoffId = 0x6A566FCD;
@@ -60,23 +61,7 @@ class ProcessorFixture : public ::testing::Test {
 
     tresult processBuffers(float* in, float* out, int32 numSamples,
                            IParameterChanges* changes = nullptr) {
-        float* inChannels[1] = {in};
-        float* outChannels[1] = {out};
-        AudioBusBuffers inBus{};
-        inBus.numChannels = 1;
-        inBus.channelBuffers32 = inChannels;
-        AudioBusBuffers outBus{};
-        outBus.numChannels = 1;
-        outBus.channelBuffers32 = outChannels;
-        ProcessData data{};
-        data.symbolicSampleSize = kSample32;
-        data.numSamples = numSamples;
-        data.numInputs = 1;
-        data.numOutputs = 1;
-        data.inputs = &inBus;
-        data.outputs = &outBus;
-        data.inputParameterChanges = changes;
-        return processor->vtbl->process(processor, &data);
+        return processMono(processor, in, out, numSamples, changes);
     }
 
     // A block with no audio, only parameter changes.
