@@ -57,6 +57,18 @@ TEST(MemoryStream, WritesAtThePositionAndReportsTheChosenCount) {
     EXPECT_EQ(stream.position(), 5);
 }
 
+TEST(MemoryStream, ClaimedReadsReportEverythingAndTouchNothing) {
+    MemoryStream stream({1, 2}, 1);
+    stream.claimFullReads();
+    IBStream* s = stream.iface();
+    uint8_t buffer[8] = {};
+    int32 got = -1;
+    EXPECT_EQ(s->vtbl->read(s, buffer, 8, &got), kResultOk);
+    EXPECT_EQ(got, 8);
+    EXPECT_EQ(Bytes(buffer, buffer + 8), Bytes(8));
+    EXPECT_EQ(stream.position(), 1);
+}
+
 TEST(MemoryStream, LogsEveryCallInOrder) {
     MemoryStream stream;
     IBStream* s = stream.iface();

@@ -181,60 +181,21 @@ TEST(StateRead, FailedAllocationFails) {
     EXPECT_EQ(stream.count(Op::Read), 0u);
 }
 
-// A stream that claims more than one read can carry. It hands out every
-// read in full without touching the buffer, so the large allocation is
-// never paged in.
-class ClaimedLengthStream {
-  public:
-    explicit ClaimedLengthStream(int64 length) : length_(length) { iface_.vtbl = &vtbl; }
-    IBStream* iface() { return &iface_; }
-    const std::vector<int32>& reads() const { return reads_; }
-
-  private:
-    struct Iface : IBStream {
-        ClaimedLengthStream* owner;
-    };
-    static ClaimedLengthStream* self(IBStream* s) { return static_cast<Iface*>(s)->owner; }
-    static tresult queryInterface(IBStream*, const TUID, void** obj) {
-        *obj = nullptr;
-        return kNoInterface;
-    }
-    static uint32 addRef(IBStream*) { return 1; }
-    static uint32 release(IBStream*) { return 1; }
-    static tresult read(IBStream* s, void*, int32 numBytes, int32* numBytesRead) {
-        self(s)->reads_.push_back(numBytes);
-        *numBytesRead = numBytes;
-        return kResultOk;
-    }
-    static tresult write(IBStream*, void*, int32, int32*) { return kResultFalse; }
-    static tresult seek(IBStream*, int64, int32, int64*) { return kResultOk; }
-    static tresult tell(IBStream* s, int64* pos) {
-        *pos = self(s)->length_;
-        return kResultOk;
-    }
-    static constexpr IBStreamVtbl vtbl = {
-        .queryInterface = queryInterface,
-        .addRef = addRef,
-        .release = release,
-        .read = read,
-        .write = write,
-        .seek = seek,
-        .tell = tell,
-    };
-    Iface iface_{{}, this};
-    int64 length_;
-    std::vector<int32> reads_;
-};
-
 TEST(StateRead, ReadsLongStreamsInPiecesOfInt32Max) {
     const int64 length = int64{0x7FFFFFFF} + 2;
-    ClaimedLengthStream stream(length);
+    // More than one read can carry, each handed out in full without touching
+    // the buffer, so the large allocation is never paged in.
+    MemoryStream stream;
+    stream.reportTell(length);
+    stream.claimFullReads();
     void* data = nullptr;
     int64 told = 0;
     ASSERT_TRUE(stateRead(stream.iface(), &data, &told));
     free(data);
     EXPECT_EQ(told, length);
-    EXPECT_EQ(stream.reads(), (std::vector<int32>{0x7FFFFFFF, 2}));
+    const std::vector<Call> expected = {
+        seekEnd, tell, seekStart, {Op::Read, 0x7FFFFFFF, 0}, {Op::Read, 2, 0}};
+    EXPECT_EQ(stream.calls(), expected);
 }
 
 Bytes blobOf(float cutoff, float gain) {

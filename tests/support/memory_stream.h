@@ -39,6 +39,9 @@ class MemoryStream {
     void reportTell(int64 position) { toldPosition_ = position; }    // instead of the position
     void capReads(int32 maxBytes) { readCap_ = maxBytes; }           // deliver at most this much
     void reportWritten(int32 count) { writtenCount_ = count; } // stores all, reports this count
+    // Every read reports all it asked for and touches neither buffer nor
+    // position: with reportTell, a stream far larger than memory.
+    void claimFullReads() { claimFullReads_ = true; }
     void setPosition(int64 position) { position_ = position; }
 
     const std::vector<uint8_t>& bytes() const { return bytes_; }
@@ -75,6 +78,12 @@ class MemoryStream {
     static tresult read(IBStream* s, void* buffer, int32 numBytes, int32* numBytesRead) {
         MemoryStream* me = self(s);
         me->log(Op::Read, numBytes);
+        if (me->claimFullReads_) {
+            if (numBytesRead) {
+                *numBytesRead = numBytes;
+            }
+            return kResultOk;
+        }
         int64 available =
             me->position_ >= 0 && me->position_ < me->size() ? me->size() - me->position_ : 0;
         int64 n = std::min<int64>(
@@ -157,6 +166,7 @@ class MemoryStream {
     int64 position_;
     std::vector<int32> failingSeekModes_;
     bool failTell_ = false;
+    bool claimFullReads_ = false;
     std::optional<int64> toldPosition_;
     std::optional<int32> readCap_;
     std::optional<int32> writtenCount_;
