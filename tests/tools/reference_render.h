@@ -14,18 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "host_ids.h"
 #include "host_module.h"
 #include "memory_stream.h"
 #include "param_changes.h"
 #include "process_block.h"
 
 namespace reference {
-
-inline const TUID pluginCid = VST3_UID(0xF6BB1C19u, 0x336949D6u, 0x90933AB1u, 0xED5E8399u);
-inline const TUID controllerCid = VST3_UID(0xB6F2E3D4u, 0xBDE04179u, 0xB4B10EC4u, 0xC19CB818u);
-inline const TUID iidComponent = VST3_UID(0xE831FF31u, 0xF2D54301u, 0x928EBBEEu, 0x25697802u);
-inline const TUID iidAudioProcessor = VST3_UID(0x42043F99u, 0xB7DA453Cu, 0xA569E79Du, 0x9AAEC33Du);
-inline const TUID iidEditController = VST3_UID(0xDCD7BBE3u, 0x7742448Du, 0xA874AACCu, 0x979C759Eu);
 
 inline constexpr ParamID cutoffId = 0x6A566FCD;
 inline constexpr ParamID gainId = 0x686AF6FF;
@@ -49,10 +44,13 @@ class Channel {
   public:
     explicit Channel(HostModule& module) {
         IPluginFactory3* factory = module.factory();
-        component = hostCreate<IComponent>(factory, pluginCid, iidComponent);
+        component = hostCreate<IComponent>(factory, hostIds::pluginCid,
+                                           hostIds::Steinberg_Vst_IComponent_iid);
         component->vtbl->initialize(component, &context.iface);
-        processor = hostQuery<IAudioProcessor>(component, iidAudioProcessor);
-        controller = hostCreate<IEditController>(factory, controllerCid, iidEditController);
+        processor =
+            hostQuery<IAudioProcessor>(component, hostIds::Steinberg_Vst_IAudioProcessor_iid);
+        controller = hostCreate<IEditController>(factory, hostIds::controllerCid,
+                                                 hostIds::Steinberg_Vst_IEditController_iid);
         controller->vtbl->initialize(controller, &context.iface);
         MemoryStream state;
         component->vtbl->getState(component, state.iface());

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "ids_compare.h"
+#include "ids.h"
 
 const IBStreamVtbl ByteStream::vtbl = {
     .queryInterface = queryInterface,
@@ -21,7 +21,7 @@ const IBStreamVtbl ByteStream::vtbl = {
 ByteStream::ByteStream() : iface_{{&vtbl}, this} {}
 
 tresult ByteStream::queryInterface(IBStream* stream, const TUID iid, void** obj) {
-    if (sameId(iid, Steinberg_FUnknown_iid) || sameId(iid, Steinberg_IBStream_iid)) {
+    if (uidEqual(iid, Steinberg_FUnknown_iid) || uidEqual(iid, Steinberg_IBStream_iid)) {
         *obj = stream;
         return kResultOk;
     }

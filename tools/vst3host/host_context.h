@@ -2,7 +2,7 @@
 // plug-in may ask for host interfaces. Ours offers none beyond FUnknown.
 #pragma once
 
-#include "ids_compare.h"
+#include "ids.h"
 #include "vst3_abi.h"
 
 class HostContext {
@@ -15,7 +15,7 @@ class HostContext {
 
   private:
     static tresult queryInterface(FUnknown* self, const TUID iid, void** obj) {
-        if (sameId(iid, Steinberg_FUnknown_iid)) {
+        if (uidEqual(iid, Steinberg_FUnknown_iid)) {
             *obj = self;
             return kResultOk;
         }

@@ -1,6 +1,6 @@
 #include "param_changes.h"
 
-#include "ids_compare.h"
+#include "ids.h"
 
 struct ParamChanges::Queue {
     struct Point {
@@ -13,8 +13,8 @@ struct ParamChanges::Queue {
     static Queue* self(IParamValueQueue* queue) { return static_cast<Iface*>(queue)->owner; }
 
     static tresult queryInterface(IParamValueQueue* queue, const TUID iid, void** obj) {
-        if (sameId(iid, Steinberg_FUnknown_iid) ||
-            sameId(iid, Steinberg_Vst_IParamValueQueue_iid)) {
+        if (uidEqual(iid, Steinberg_FUnknown_iid) ||
+            uidEqual(iid, Steinberg_Vst_IParamValueQueue_iid)) {
             *obj = queue;
             return kResultOk;
         }
@@ -102,7 +102,8 @@ void ParamChanges::clear() {
 }
 
 tresult ParamChanges::queryInterface(IParameterChanges* changes, const TUID iid, void** obj) {
-    if (sameId(iid, Steinberg_FUnknown_iid) || sameId(iid, Steinberg_Vst_IParameterChanges_iid)) {
+    if (uidEqual(iid, Steinberg_FUnknown_iid) ||
+        uidEqual(iid, Steinberg_Vst_IParameterChanges_iid)) {
         *obj = changes;
         return kResultOk;
     }
