@@ -1,6 +1,7 @@
 // The processor's identity, lifecycle and buses.
 #include "processor.h"
 
+#include <float.h>
 #include <string.h>
 
 #include "ids.h"
@@ -12,7 +13,6 @@ namespace {
 // Until the host's first setupProcessing the filter runs at this rate, so a
 // host that activates first still gets a working filter.
 constexpr float defaultSampleRate = 44100.0f;
-constexpr double largestFloat = 3.4028234663852886e+38;
 
 BusInfo makeBusInfo(BusDirection direction, const char16* name) {
     BusInfo info = {};
@@ -229,11 +229,12 @@ uint32 pluginGetLatencySamples(IAudioProcessor*) {
 }
 
 // [main thread] The rate reaches the filter at the next setActive(true). A
-// rate the filter cannot run at, one that is not a positive float, is
-// refused and the previous one kept: it would turn the audio into NaN.
+// rate the filter cannot run at, one that is not a positive normal float, is
+// refused and the previous one kept: it would turn the audio into NaN or
+// infinities. A rate too small for a normal float would become zero.
 tresult pluginSetupProcessing(IAudioProcessor* self, ProcessSetup* setup) {
     const double rate = setup->sampleRate;
-    if (!(rate > 0.0 && rate <= largestFloat)) {
+    if (!(rate >= FLT_MIN && rate <= FLT_MAX)) {
         return kInvalidArgument;
     }
     pluginFromAudioProcessor(self)->sampleRate = static_cast<float>(rate);

@@ -14,6 +14,7 @@
 // outputs of a processor whose buses were not both active at setActive(true)
 // are exactly zero; getState always writes 8 bytes of in-range values, equal
 // to the values a model of the parameter intake predicts.
+#include <float.h>
 #include <math.h>
 #include <stdint.h>
 
@@ -228,8 +229,9 @@ class Session {
                       : kind < 7 ? 8000.0 + in_.value<uint16_t>() * (760000.0 / 65535.0)
                                  : in_.value<double>(); // any bits: NaN, infinities, negatives
         ProcessSetup setup{0, kSample32, maxBlock, rate};
-        // Rates that are not a positive float are refused, the last one kept.
-        bool runnable = rate > 0.0 && rate <= 3.4028234663852886e+38;
+        // Rates that are not a positive normal float are refused, the last
+        // one kept.
+        bool runnable = rate >= FLT_MIN && rate <= FLT_MAX;
         FUZZ_CHECK(processor_->vtbl->setupProcessing(processor_, &setup) ==
                        (runnable ? kResultOk : kInvalidArgument),
                    "setupProcessing accepts exactly the runnable rates");

@@ -7,6 +7,7 @@
 // to exact silence and a restored state saves back byte for byte.
 #include <gtest/gtest.h>
 
+#include <float.h>
 #include <math.h>
 #include <string.h>
 
@@ -391,16 +392,29 @@ std::vector<float> noiseThrough(IComponent* component, IAudioProcessor* processo
     return samples;
 }
 
-// A negative, NaN or infinite rate, or one beyond the float range, would
-// turn finite input into NaN and infinities: setupProcessing refuses it and
-// the filter keeps running at the rate it had.
+// A negative, NaN or infinite rate, one beyond the float range, or one too
+// small for a normal float (which the filter would see as zero) would turn
+// finite input into NaN and infinities: setupProcessing refuses it and the
+// filter keeps running at the rate it had.
 TEST_P(OddHost, ImpossibleSampleRatesKeepTheAudioFinite) {
     for (double rate : {-44100.0, std::numeric_limits<double>::quiet_NaN(),
-                        std::numeric_limits<double>::infinity(), 1e300}) {
+                        std::numeric_limits<double>::infinity(), 1e300, 1e-300, 1e-40}) {
         SCOPED_TRACE(rate);
         ASSERT_EQ(component->vtbl->setActive(component, 0), kResultOk);
         ProcessSetup setup{0, kSample32, maxBlock, rate};
         ASSERT_EQ(processor->vtbl->setupProcessing(processor, &setup), kInvalidArgument);
+        std::vector<float> out = noiseThrough(component, processor);
+        EXPECT_EQ(firstBadSample(out.data(), static_cast<int32>(out.size())), -1);
+    }
+}
+
+// The outermost rates setupProcessing takes still give finite audio.
+TEST_P(OddHost, ExtremeAcceptedSampleRatesKeepTheAudioFinite) {
+    for (double rate : {static_cast<double>(FLT_MIN), 1.0, static_cast<double>(FLT_MAX)}) {
+        SCOPED_TRACE(rate);
+        ASSERT_EQ(component->vtbl->setActive(component, 0), kResultOk);
+        ProcessSetup setup{0, kSample32, maxBlock, rate};
+        ASSERT_EQ(processor->vtbl->setupProcessing(processor, &setup), kResultOk);
         std::vector<float> out = noiseThrough(component, processor);
         EXPECT_EQ(firstBadSample(out.data(), static_cast<int32>(out.size())), -1);
     }

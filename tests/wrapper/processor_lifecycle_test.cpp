@@ -1,6 +1,8 @@
 // Processor lifecycle, buses and arrangements.
 #include "processor_fixture.h"
 
+#include <float.h>
+
 #include <limits>
 
 namespace {
@@ -119,12 +121,19 @@ TEST_F(ProcessorLifecycle, TakesTheSampleRateRoundedToFloat) {
     setup.sampleRate = 0.1;
     processor->vtbl->setupProcessing(processor, &setup);
     EXPECT_EQ(bitsOf(record->sampleRate), bitsOf(0.1f));
+    // The smallest and largest normal floats are the outermost rates taken.
+    for (float edge : {FLT_MIN, FLT_MAX}) {
+        setup.sampleRate = edge;
+        EXPECT_EQ(processor->vtbl->setupProcessing(processor, &setup), kResultOk);
+        EXPECT_EQ(bitsOf(record->sampleRate), bitsOf(edge));
+    }
 
     // Rates the filter cannot run at are refused; the previous one stays.
     setup.sampleRate = 96000.0;
     processor->vtbl->setupProcessing(processor, &setup);
     for (double bad : {0.0, -48000.0, std::numeric_limits<double>::quiet_NaN(),
-                       std::numeric_limits<double>::infinity(), 1e300}) {
+                       std::numeric_limits<double>::infinity(), 1e300, 0x1.fffffffp-127, 1e-40,
+                       1e-300, std::numeric_limits<double>::denorm_min()}) {
         setup.sampleRate = bad;
         EXPECT_EQ(processor->vtbl->setupProcessing(processor, &setup), kInvalidArgument) << bad;
         EXPECT_EQ(record->sampleRate, 96000.0f);
