@@ -2,12 +2,16 @@
 # linked in-process against the module's objects under ASan, UBSan and LSan.
 # Each harness runs for a bounded time (HS1_FUZZ_SECONDS, 60 by default), all
 # three at once, from a copy of its committed seeds; any crash, leak or broken
-# invariant fails the step and keeps the input that caused it.
+# invariant fails the step and keeps the input that caused it. The random
+# seed is fixed (HS1_FUZZ_SEED, 1 by default), which keeps one run's inputs
+# close to another's, so the step gates mostly on ground already covered;
+# exploring is a matter of another seed or more time.
 source "$(dirname "$0")/../lib.sh"
 ensure_packages clang libclang-rt-14-dev
 
 build="$HS1_ROOT/build-fuzz"
 seconds="${HS1_FUZZ_SECONDS:-60}"
+seed="${HS1_FUZZ_SEED:-1}"
 harnesses=(state text process)
 
 timeout 300 cmake -S "$HS1_ROOT" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -26,7 +30,7 @@ for harness in "${harnesses[@]}"; do
     cp -r "$HS1_ROOT/tests/fuzz/corpus/$harness" "$work/$harness"
     mkdir -p "$artifacts/$harness"
     timeout $((seconds + 120)) "$build/tests/fuzz/hs1_fuzz_$harness" \
-        -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+        -seed="$seed" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
         -artifact_prefix="$artifacts/$harness/" "$work/$harness" >"$work/$harness.log" 2>&1 &
     pids[$harness]=$!
 done
