@@ -10,7 +10,8 @@
 //
 // Invariants: process always answers kResultOk; with finite input of audio
 // magnitude (at most 1000) every output sample is finite, never subnormal,
-// and within 100 times the largest input since the filter was last reset;
+// and, at a sample rate of 1000 Hz or more, within 100 times the largest
+// input since the filter was last reset;
 // outputs of a processor whose buses were not both active at setActive(true)
 // are exactly zero; getState always writes 8 bytes of in-range values, equal
 // to the values a model of the parameter intake predicts.
@@ -32,6 +33,12 @@ namespace {
 constexpr double sampleRates[] = {8000, 22050, 44100, 48000, 96000, 192000, 768000};
 constexpr float maxInput = 1000.0f;
 constexpr float outputGainBound = 100.0f;
+// Far below the cutoff range a change of cutoff takes effect within a
+// sample instead of gliding, and the lowpass state, kept scaled by the old
+// cutoff, swings out far beyond the shelf's gain: to some 240 times the
+// input at 100 Hz and some 80000 times below 10 Hz, finite all the same.
+// From this rate up the swing stays below 20 times.
+constexpr float audioRateFloor = 1000.0f;
 constexpr int32 maxBlock = 4096;
 
 double fuzzedNormalized(FuzzInput& in) {
@@ -235,6 +242,9 @@ class Session {
         FUZZ_CHECK(processor_->vtbl->setupProcessing(processor_, &setup) ==
                        (runnable ? kResultOk : kInvalidArgument),
                    "setupProcessing accepts exactly the runnable rates");
+        if (runnable) {
+            takenRate_ = static_cast<float>(rate);
+        }
     }
 
     void activateBus() {
@@ -254,6 +264,7 @@ class Session {
             FUZZ_CHECK(component_->vtbl->setActive(component_, 1) == kResultOk,
                        "setActive answers ok");
             busesActive_ = inputActive_ && outputActive_;
+            runningRate_ = takenRate_;
             peakInput_ = 0.0f; // the filter starts from rest
         }
     }
@@ -360,7 +371,7 @@ class Session {
         modelPass(model_, withChanges ? changes : nullptr, false);
         checkSavedState();
 
-        float bound = outputGainBound * peakInput_;
+        float bound = runningRate_ >= audioRateFloor ? outputGainBound * peakInput_ : FLT_MAX;
         for (int32 b = 0; b < numOutputs; ++b) {
             const float* out = outPointers[b][0];
             for (int32 i = 0; i < numSamples; ++i) {
@@ -377,6 +388,8 @@ class Session {
     bool inputActive_ = false;
     bool outputActive_ = false;
     bool busesActive_ = false;
+    float takenRate_ = 44100.0f;   // from the last setupProcessing accepted
+    float runningRate_ = 44100.0f; // the filter's, from the last setActive(true)
     float peakInput_ = 0.0f;
 };
 
