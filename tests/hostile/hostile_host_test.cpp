@@ -395,26 +395,27 @@ std::vector<float> noiseThrough(IComponent* component, IAudioProcessor* processo
 // A negative, NaN or infinite rate, one beyond the float range, or one too
 // small for a normal float (which the filter would see as zero) would turn
 // finite input into NaN and infinities: setupProcessing refuses it and the
-// filter keeps running at the rate it had.
-TEST_P(OddHost, ImpossibleSampleRatesKeepTheAudioFinite) {
-    for (double rate : {-44100.0, std::numeric_limits<double>::quiet_NaN(),
-                        std::numeric_limits<double>::infinity(), 1e300, 1e-300, 1e-40}) {
-        SCOPED_TRACE(rate);
+// filter keeps running at the rate it had. The outermost rates it takes
+// still give finite audio.
+TEST_P(OddHost, ExtremeSampleRatesKeepTheAudioFinite) {
+    struct Case {
+        double rate;
+        tresult answer;
+    };
+    const Case cases[] = {{-44100.0, kInvalidArgument},
+                          {std::numeric_limits<double>::quiet_NaN(), kInvalidArgument},
+                          {std::numeric_limits<double>::infinity(), kInvalidArgument},
+                          {1e300, kInvalidArgument},
+                          {1e-300, kInvalidArgument},
+                          {1e-40, kInvalidArgument},
+                          {FLT_MIN, kResultOk},
+                          {1.0, kResultOk},
+                          {FLT_MAX, kResultOk}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rate);
         ASSERT_EQ(component->vtbl->setActive(component, 0), kResultOk);
-        ProcessSetup setup{0, kSample32, maxBlock, rate};
-        ASSERT_EQ(processor->vtbl->setupProcessing(processor, &setup), kInvalidArgument);
-        std::vector<float> out = noiseThrough(component, processor);
-        EXPECT_EQ(firstBadSample(out.data(), static_cast<int32>(out.size())), -1);
-    }
-}
-
-// The outermost rates setupProcessing takes still give finite audio.
-TEST_P(OddHost, ExtremeAcceptedSampleRatesKeepTheAudioFinite) {
-    for (double rate : {static_cast<double>(FLT_MIN), 1.0, static_cast<double>(FLT_MAX)}) {
-        SCOPED_TRACE(rate);
-        ASSERT_EQ(component->vtbl->setActive(component, 0), kResultOk);
-        ProcessSetup setup{0, kSample32, maxBlock, rate};
-        ASSERT_EQ(processor->vtbl->setupProcessing(processor, &setup), kResultOk);
+        ProcessSetup setup{0, kSample32, maxBlock, c.rate};
+        ASSERT_EQ(processor->vtbl->setupProcessing(processor, &setup), c.answer);
         std::vector<float> out = noiseThrough(component, processor);
         EXPECT_EQ(firstBadSample(out.data(), static_cast<int32>(out.size())), -1);
     }
