@@ -168,6 +168,12 @@ tresult controllerGetParamValueByString(IEditController*, ParamID id, TChar* str
     const paramData* record = &parameterInData[parameterInfoToDataIndex[p]];
     double plain = 0.0;
     TCharToD(string, &plain);
-    *valueNormalized = parameterToNormalized(record, plain);
+    // Cutoff's log mapping gives -inf for 0 and NaN below it; a host would
+    // store such an answer in its automation, so it is refused instead.
+    double normalized = parameterToNormalized(record, plain);
+    if (!__builtin_isfinite(normalized)) {
+        return kResultFalse;
+    }
+    *valueNormalized = normalized;
     return kResultOk;
 }

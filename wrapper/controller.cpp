@@ -62,22 +62,25 @@ tresult controllerQueryInterface(controllerObject* record, const TUID iid, void*
         return kNoInterface;
     }
     *obj = reinterpret_cast<char*>(record) + offset;
-    ++record->refCount;
+    recordAddRef(record);
     return kResultOk;
 }
 
 // The last release also gives back the handler reference, for hosts that
 // never terminate or clear the handler before letting go.
 uint32 controllerRelease(controllerObject* record) {
-    if (record->refCount == 1) {
+    uint32 count = recordDropRef(record);
+    if (count == 0) {
         dropComponentHandler(record);
+        free(record);
     }
-    return recordRelease(record);
+    return count;
 }
 
 // --- FUnknown, through both interfaces ------------------------------------------
 
-// [main thread]
+// [any thread] Counted atomically: hosts hold the controller from several
+// threads.
 tresult controllerIEditControllerQueryInterface(IEditController* self, const TUID iid, void** obj) {
     return controllerQueryInterface(controllerFromEditController(self), iid, obj);
 }

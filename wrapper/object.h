@@ -16,13 +16,23 @@
     reinterpret_cast<Record*>(reinterpret_cast<char*>(interfacePtr) - offsetof(Record, field))
 // NOLINTEND(bugprone-macro-parentheses)
 
+// Hosts hold an object from several threads at once, so every count is
+// changed atomically. A new reference orders nothing; the decrement that
+// reaches zero must see every write made through the other references
+// before the record is freed, hence acquire-release there.
 template <class Record> uint32 recordAddRef(Record* record) {
-    return ++record->refCount;
+    return __atomic_add_fetch(&record->refCount, 1u, __ATOMIC_RELAXED);
+}
+
+// The new count; at zero the caller holds the last reference and nobody
+// else can reach the record.
+template <class Record> uint32 recordDropRef(Record* record) {
+    return __atomic_sub_fetch(&record->refCount, 1u, __ATOMIC_ACQ_REL);
 }
 
 // The release that reaches zero frees the whole record and nothing else.
 template <class Record> uint32 recordRelease(Record* record) {
-    uint32 count = --record->refCount;
+    uint32 count = recordDropRef(record);
     if (count == 0) {
         free(record);
     }

@@ -73,7 +73,8 @@ void setDefaults(pluginObject* record) {
 
 // --- FUnknown, through each of the three interfaces -------------------------
 
-// [main thread]
+// [any thread] Counted atomically: hosts hold the processor from several
+// threads, the audio thread among them.
 tresult pluginIComponentQueryInterface(IComponent* self, const TUID iid, void** obj) {
     return pluginQueryInterface(pluginFromComponent(self), iid, obj);
 }
@@ -318,7 +319,7 @@ ptrdiff_t pluginInterfaceOffset(FIDString iid) {
 
 } // namespace
 
-// [main thread]
+// [any thread]
 tresult pluginQueryInterface(pluginObject* record, const TUID iid, void** obj) {
     ptrdiff_t offset = pluginInterfaceOffset(iid);
     if (offset < 0) {
@@ -326,7 +327,7 @@ tresult pluginQueryInterface(pluginObject* record, const TUID iid, void** obj) {
         return kNoInterface;
     }
     *obj = reinterpret_cast<char*>(record) + offset;
-    ++record->refCount;
+    recordAddRef(record);
     return kResultOk;
 }
 

@@ -109,12 +109,14 @@ tresult pluginSetState(IComponent* self, IBStream* stream) {
 
 // [any thread but the audio thread] Saves the shared copy; clearing inSync
 // asks the next locked pass to publish what the audio side took meanwhile.
+// Saves may overlap: each writes only to the stream it was given, never
+// through saveStream, which another save may have replaced meanwhile.
 tresult pluginGetState(IComponent* self, IBStream* stream) {
     pluginObject* record = pluginFromComponent(self);
     if (!stream) {
         return kResultFalse;
     }
-    record->saveStream = stream;
+    __atomic_store_n(&record->saveStream, stream, __ATOMIC_RELAXED);
     void* staging = malloc(sizeof record->syncValues);
     if (!staging) {
         return kResultFalse;
@@ -123,7 +125,7 @@ tresult pluginGetState(IComponent* self, IBStream* stream) {
     memcpy(staging, record->syncValues, sizeof record->syncValues);
     record->inSync = 0;
     syncUnlock(&record->syncLock);
-    bool written = stateWrite(record->saveStream, staging);
+    bool written = stateWrite(stream, staging);
     free(staging);
     return written ? kResultOk : kResultFalse;
 }

@@ -104,7 +104,7 @@ inline constexpr tresult kOutOfMemory = 6;
     X(Steinberg_Vst_IProcessContextRequirements_iid, 0x2A654303u, 0xEF764E3Du, 0x95B5FE83u,        \
       0x730EF6D0u)                                                                                 \
     X(Steinberg_Vst_IEditController_iid, 0xDCD7BBE3u, 0x7742448Du, 0xA874AACCu, 0x979C759Eu)       \
-    X(Steinberg_Vst_IMidiMapping_iid, 0xDF0FF9F7u, 0x49B74669u, 0xB63AB762u, 0x9B91AB71u)          \
+    X(Steinberg_Vst_IMidiMapping_iid, 0xDF0FF9F7u, 0x49B74669u, 0xB63AB732u, 0x7ADBF5E5u)          \
     X(Steinberg_Vst_IConnectionPoint_iid, 0x70A4156Fu, 0x6E6E4026u, 0x989148BFu, 0xAA60D8D1u)      \
     X(Steinberg_IBStream_iid, 0xC3BF6EA2u, 0x30994752u, 0x9B6BF990u, 0x1EE33E9Bu)                  \
     X(Steinberg_Vst_IParameterChanges_iid, 0xA4779663u, 0x0BB64A56u, 0xB44384A8u, 0x466FEB9Du)     \

@@ -233,8 +233,8 @@ TEST_P(ValueByString, MapsWithoutClamping) {
 INSTANTIATE_TEST_SUITE_P(Controller, ValueByString,
                          ::testing::Values(ValueByStringCase{cutoffId, u"1000", 0.5663233347786729},
                                            ValueByStringCase{cutoffId, u"20000", 1.0},
-                                           ValueByStringCase{cutoffId, u"0", -inf},
-                                           ValueByStringCase{cutoffId, u"abc", -inf},
+                                           // Finite answers below 0 stay unclamped too.
+                                           ValueByStringCase{cutoffId, u"5", -0.20068666377598746},
                                            // The displayed default does not read back exactly.
                                            ValueByStringCase{cutoffId, u"999.99",
                                                              0.5663218871231617},
@@ -242,12 +242,17 @@ INSTANTIATE_TEST_SUITE_P(Controller, ValueByString,
                                            ValueByStringCase{gainId, u"40", 1.5},
                                            ValueByStringCase{gainId, u"-20", 0.0}));
 
-TEST(ValueByString, NegativeCutoffGivesNaN) {
-    std::u16string text = u"-5";
-    double normalized = 0.0;
-    EXPECT_EQ(controllerGetParamValueByString(nullptr, cutoffId, text.data(), &normalized),
-              kResultOk);
-    EXPECT_NE(normalized, normalized);
+// Cutoff's log mapping has no finite value at or below 0 Hz: -inf for 0 and
+// NaN for a negative text. A host would store either in its automation.
+TEST(ValueByString, TextsWithoutAFiniteValueAreRefusedUntouched) {
+    for (const char16_t* literal : {u"0", u"", u"abc", u"-", u"-5", u"-0.01", u"0.00"}) {
+        std::u16string text = literal;
+        double normalized = 99.0;
+        EXPECT_EQ(controllerGetParamValueByString(nullptr, cutoffId, text.data(), &normalized),
+                  kResultFalse)
+            << std::string(text.begin(), text.end());
+        EXPECT_EQ(normalized, 99.0);
+    }
 }
 
 TEST(ValueByString, UnknownIdLeavesTheValueUntouched) {
