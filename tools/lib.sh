@@ -31,7 +31,7 @@ ensure_build_packages() {
 ensure_test_packages() {
     ensure_build_packages
     ensure_packages googletest libgtest-dev libgmock-dev libbenchmark-dev clang lld llvm \
-        libclang-rt-14-dev valgrind binutils file
+        libclang-rt-14-dev valgrind binutils file juce-modules-source-data
 }
 
 step() {

@@ -11,7 +11,8 @@
 # Only configures a build tree (build-analysis/); compiles nothing.
 source "$(dirname "$0")/../lib.sh"
 ensure_build_packages
-ensure_packages clang clang-tidy cppcheck python3 git libgtest-dev libgmock-dev libbenchmark-dev
+ensure_packages clang clang-tidy cppcheck python3 git libgtest-dev libgmock-dev libbenchmark-dev \
+    juce-modules-source-data
 
 build="$HS1_ROOT/build-analysis"
 mkdir -p "$build"

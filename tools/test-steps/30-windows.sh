@@ -3,7 +3,8 @@
 # lives only for this run. The bit-exact render is compared with the Linux
 # build's (step 10 writes build/render_reference.f32).
 source "$(dirname "$0")/../lib.sh"
-ensure_packages g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 googletest wine wine64
+ensure_packages g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 googletest wine wine64 \
+    juce-modules-source-data
 
 build="$HS1_ROOT/build-win"
 reference="$HS1_ROOT/build/render_reference.f32"
