@@ -161,7 +161,7 @@ template <class Ours, class Official> void expectSameRecordSize(const char* name
 
 #define EXPECT_RECORD(name) expectSameRecordSize<name, official::name>(#name)
 #define EXPECT_FIELD(record, field)                                                                \
-    EXPECT_EQ(offsetof(record, field), offsetof(official::record, field)) << #record "::" #field;    \
+    EXPECT_EQ(offsetof(record, field), offsetof(official::record, field)) << #record "::" #field;  \
     EXPECT_EQ(sizeof(record::field), sizeof(official::record::field)) << #record "::" #field
 
 TEST(Declarations, FactoryRecordsHaveThePublishedLayout) {
@@ -274,7 +274,8 @@ template <size_t N> struct SlotName {
 };
 
 template <SlotName Name, class Slot> struct RecordingSlot;
-template <SlotName Name, class Result, class... Args> struct RecordingSlot<Name, Result (*)(Args...)> {
+template <SlotName Name, class Result, class... Args>
+struct RecordingSlot<Name, Result (*)(Args...)> {
     static Result call(Args...) {
         reached = Name.text;
         return Result{};
@@ -480,8 +481,7 @@ struct RecordingComponentHandler : vst::IComponentHandler {
     HS1_FUNKNOWN_SLOTS(X) X(beginEdit) X(performEdit) X(endEdit) X(restartComponent)
 
 #define HS1_COUNT_SLOT(name) +1
-#define HS1_FILL_SLOT(name)                                                                        \
-    ours.table.name = RecordingSlot<#name, decltype(ours.table.name)>::call;
+#define HS1_FILL_SLOT(name) ours.table.name = RecordingSlot<#name, decltype(ours.table.name)>::call;
 #define HS1_EXPECT_PUBLISHED_CALL_REACHES(name)                                                    \
     reached = "nothing";                                                                           \
     callPublished(published, &Official::name);                                                     \
