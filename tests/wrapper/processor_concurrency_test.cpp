@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "parameters.h"
+#include "sync_lock.h"
 
 namespace {
 
@@ -98,6 +99,36 @@ TEST_F(ProcessorConcurrency, SavedStatesAreNeverTornAndRestoresAlwaysArrive) {
     EXPECT_EQ(record->paramValues[0], writerCutoff(7));
     EXPECT_EQ(record->dspCoeffs.cutoff, writerCutoff(7));
     EXPECT_EQ(record->dspCoeffs.high_gain, tl_fast_db_to_gain(writerGain(7)));
+}
+
+// Two saves that overlap, held inside getState by the lock as the audio
+// thread would hold it: the second replaces the most recent stream before
+// the first writes. Each must still write its eight bytes into its own stream.
+TEST_F(ProcessorConcurrency, OverlappingSavesWriteOnlyTheirOwnStreams) {
+    activate();
+    ASSERT_EQ(setState(2500.0f, 4.5f), kResultOk);
+    const std::vector<uint8_t> expected = blobOf(2500.0f, 4.5f);
+
+    ASSERT_TRUE(syncTryLock(&record->syncLock));
+    MemoryStream first, second;
+    auto saveInto = [this](MemoryStream* stream) {
+        EXPECT_EQ(component->vtbl->getState(component, stream->iface()), kResultOk);
+    };
+    auto waitForSaveStream = [this](MemoryStream* stream) {
+        while (__atomic_load_n(&record->saveStream, __ATOMIC_RELAXED) != stream->iface()) {
+            std::this_thread::yield();
+        }
+    };
+    std::thread a(saveInto, &first);
+    waitForSaveStream(&first);
+    std::thread b(saveInto, &second);
+    waitForSaveStream(&second);
+    syncUnlock(&record->syncLock);
+    a.join();
+    b.join();
+
+    EXPECT_EQ(first.bytes(), expected);
+    EXPECT_EQ(second.bytes(), expected);
 }
 
 } // namespace

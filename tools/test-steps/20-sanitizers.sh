@@ -1,6 +1,7 @@
 # Every unit and host test under AddressSanitizer, UndefinedBehaviorSanitizer
-# and LeakSanitizer; the concurrency tests under ThreadSanitizer; the host
-# tests under valgrind's memcheck, which also sees reads of unset fields.
+# and LeakSanitizer; the concurrency and threading-contract tests under
+# ThreadSanitizer; the host tests under valgrind's memcheck, which also sees
+# reads of unset fields.
 source "$(dirname "$0")/../lib.sh"
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
@@ -14,8 +15,9 @@ ctest --test-dir "$asan" --output-on-failure -j "$HS1_JOBS" --timeout 600
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
 tsan="$HS1_ROOT/build-tsan"
 cmake -S "$HS1_ROOT" -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHS1_WERROR=ON -DHS1_SANITIZE=thread
-cmake --build "$tsan" -j "$HS1_JOBS" --target hs1_wrapper_tests
-ctest --test-dir "$tsan" --output-on-failure --timeout 600 -R 'Concurrency|AudioGoesOnWhileTheLockIsHeld'
+cmake --build "$tsan" -j "$HS1_JOBS" --target hs1_wrapper_tests hs1_contract_tests
+ctest --test-dir "$tsan" --output-on-failure --timeout 600 \
+    -R 'Concurrency|AudioGoesOnWhileTheLockIsHeld|^Pairs/ThreadingContract|^ThreadingContract'
 
 # memcheck over the Release build of the Linux step.
 host_tests="$HS1_ROOT/build/tests/host/hs1_host_tests"

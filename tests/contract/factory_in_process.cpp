@@ -1,0 +1,6 @@
+#include "contract_factory.h"
+#include "factory.h"
+
+IPluginFactory3* contractFactory() {
+    return GetPluginFactory();
+}
