@@ -8,9 +8,9 @@
 struct controllerObject {
     const IEditControllerVtbl* vtblIEditController; // also the record's FUnknown identity
     const IMidiMappingVtbl* vtblIMidiMapping;
-    uint32 refCount;
-    FUnknown* hostContext;               // non-null while initialised; never called or counted
-    double values[2];                    // plain values, Cutoff then Gain
+    uint32 refCount;       // changed only atomically (object.h): hosts count from any thread
+    FUnknown* hostContext; // non-null while initialised; never called or counted
+    double values[2];      // plain values, Cutoff then Gain
     IComponentHandler* componentHandler; // one reference held while non-null
 };
 

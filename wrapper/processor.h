@@ -10,7 +10,7 @@ struct pluginObject {
     const IComponentVtbl* vtblIComponent; // also the record's FUnknown identity
     const IAudioProcessorVtbl* vtblIAudioProcessor;
     const IProcessContextRequirementsVtbl* vtblIProcessContextRequirements;
-    uint32 refCount;
+    uint32 refCount;       // changed only atomically (object.h): hosts count from any thread
     FUnknown* hostContext; // non-null while initialised; never called or counted
     tl_hs1_coeffs dspCoeffs;
     tl_hs1_state dspState;
@@ -25,8 +25,8 @@ struct pluginObject {
     uint8 busesActive; // both buses were active at the last setActive(true)
     uint8 inputBusActive;
     uint8 outputBusActive;
-    void* heapBlock; // owned; nothing allocates one, so it stays null
-    IBStream* saveStream;
+    void* heapBlock;      // owned; nothing allocates one, so it stays null
+    IBStream* saveStream; // the latest save's stream: recorded, never written through
 };
 
 // Creates a record for the interface iid names (factory createInstance).
