@@ -69,11 +69,16 @@ void fuzzParse(IEditController* controller, const std::vector<char16_t>& text, P
 
     for (ParamID id : parameterIds) {
         double normalized = -1234.0;
-        FUZZ_CHECK(controller->vtbl->getParamValueByString(controller, id, owned.data(),
-                                                           &normalized) == kResultOk,
-                   "a parameter's text is always read");
+        tresult result =
+            controller->vtbl->getParamValueByString(controller, id, owned.data(), &normalized);
         double expected = controller->vtbl->plainParamToNormalized(controller, id, reference);
-        FUZZ_CHECK(sameDouble(normalized, expected), "the text's number, mapped to normalized");
+        if (isfinite(expected)) {
+            FUZZ_CHECK(result == kResultOk, "a text with a finite value is read");
+            FUZZ_CHECK(sameDouble(normalized, expected), "the text's number, mapped to normalized");
+        } else {
+            FUZZ_CHECK(result == kResultFalse, "a text without a finite value is refused");
+            FUZZ_CHECK(normalized == -1234.0, "a refused text writes nothing");
+        }
     }
     double untouched = -1234.0;
     FUZZ_CHECK(controller->vtbl->getParamValueByString(controller, stranger, owned.data(),
