@@ -34,6 +34,35 @@ ensure_test_packages() {
         libclang-rt-14-dev valgrind binutils file juce-modules-source-data
 }
 
+# A wine prefix of its own for the rest of the calling script, removed when it
+# exits (this sets the EXIT trap): no display, no wine diagnostics, no offer to
+# install Mono or Gecko, and no crash dialog, so that a Windows program that
+# crashes ends with a failure code instead of waiting in the debugger. One
+# wineserver serves the whole run.
+start_wine_prefix() {
+    wine_run_dir="$(mktemp -d "${TMPDIR:-/tmp}/hs1-wine.XXXXXX")"
+    export WINEPREFIX="$wine_run_dir/prefix" TMPDIR="$wine_run_dir" WINEDEBUG=-all \
+        WINEDLLOVERRIDES="mscoree,mshtml="
+    unset DISPLAY WAYLAND_DISPLAY
+    trap stop_wine_prefix EXIT
+    timeout 300 wineboot --init
+    timeout 120 wineserver -w
+    # One server for the whole run: without it every program waits for the
+    # server that its own start left behind.
+    wineserver -p </dev/null >/dev/null 2>&1
+    # The first program on that server starts wine's services, which live as
+    # long as the server and keep its output open: start them here, on
+    # /dev/null, or whatever reads a later program's output waits for an end
+    # that never comes.
+    timeout 120 wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' \
+        /v Debugger /d '' /f </dev/null >/dev/null 2>&1
+}
+
+stop_wine_prefix() {
+    wineserver -k 2>/dev/null || true
+    rm -rf "$wine_run_dir"
+}
+
 step() {
     echo
     echo "==== $*"
