@@ -9,7 +9,7 @@
 source "$(dirname "$0")/../tools/lib.sh"
 
 ensure_build_packages
-ensure_packages libsndfile1-dev pkg-config sox libgtest-dev libgmock-dev
+ensure_packages libsndfile1-dev libcli11-dev pkg-config sox libgtest-dev libgmock-dev
 
 build="${HS1_BENCH_BUILD:-$HS1_ROOT/build}"
 cmake -S "$HS1_ROOT" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
