@@ -8,20 +8,10 @@
 #
 #   bash bench/batch_bench.sh   (HS1_BENCH_BUILD=DIR builds elsewhere than build/;
 #                                HS1_BENCH_RUNS=N runs each way N times, default 5)
-source "$(dirname "$0")/../tools/lib.sh"
+source "$(dirname "$0")/render_tool.sh"
 
-ensure_build_packages
-ensure_packages libsndfile1-dev libcli11-dev pkg-config sox libgtest-dev libgmock-dev
-
-build="${HS1_BENCH_BUILD:-$HS1_ROOT/build}"
 runs="${HS1_BENCH_RUNS:-5}"
 cores="$(nproc)"
-cmake -S "$HS1_ROOT" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" -j "$HS1_JOBS" --target hs1-render >/dev/null
-render="$build/tools/hs1-render/hs1-render"
-
-work="$(mktemp -d "${TMPDIR:-/tmp}/hs1-batch.XXXXXX")"
-trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/in" "$work/out"
 
 step "input: 16 files of one minute, stereo, 48 kHz, 24-bit"
