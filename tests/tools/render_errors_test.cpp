@@ -40,6 +40,7 @@ class RenderErrors : public ::testing::TestWithParam<ErrorCase> {
         fs::create_directories(dir.path() / "broken.vst3/Contents/x86_64-linux");
         std::ofstream(dir / "broken.vst3/Contents/x86_64-linux/broken.so") << "garbage";
         fs::create_directories(dir.path() / "empty.vst3/Contents");
+        fs::create_directories(dir.path() / "outputs");
         before = listing();
     }
 
@@ -95,8 +96,11 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"SeveralInputsIntoOneFile",
                   {"@in.wav", "@in44.wav", "-o", "@out.wav"},
                   "2 input files need a directory"},
+        ErrorCase{"OutputDirectoryOfABatchMissing",
+                  {"@in.wav", "@in44.wav", "-o", "@nowhere/"},
+                  "cannot write into "},
         ErrorCase{"TwoInputsOfOneName",
-                  {"@in.wav", "@elsewhere/in.wav", "-o", "@out/"},
+                  {"@in.wav", "@elsewhere/in.wav", "-o", "@outputs"},
                   "two inputs are named in.wav"},
         ErrorCase{"OutputOverItsInput", {"@in.wav", "-o", "@"}, "would be its input"},
         ErrorCase{"OutputTwice", {"@in.wav", "-o", "@out.wav", "--output-dir", "@"}, "not both"},

@@ -48,7 +48,11 @@ bool planJobs(const RenderOptions& options, std::vector<RenderJob>& jobs, std::s
         if (options.inputs.size() > 1 && !options.output.empty() && options.output.back() != '/' &&
             !fs::is_directory(options.output, code)) {
             error = std::to_string(options.inputs.size()) +
-                    " input files need a directory: " + "give -o DIR/ or --output-dir DIR";
+                    " input files need a directory: give -o DIR/ or --output-dir DIR";
+            return false;
+        }
+        if (!fs::is_directory(directory, code)) {
+            error = "cannot write into " + directory + ": no such directory";
             return false;
         }
         std::set<std::string> names;

@@ -4,7 +4,6 @@
 // a host sees of the module.
 #include <stdio.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 

@@ -5,6 +5,7 @@
 #include <stdlib.h>
 
 #include <memory>
+#include <tuple>
 
 #include <CLI/CLI.hpp>
 
