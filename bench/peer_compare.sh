@@ -6,18 +6,7 @@
 # the test command.
 #
 #   bash bench/peer_compare.sh     (HS1_BENCH_BUILD=DIR builds elsewhere than build/)
-source "$(dirname "$0")/../tools/lib.sh"
-
-ensure_build_packages
-ensure_packages libsndfile1-dev pkg-config sox libgtest-dev libgmock-dev
-
-build="${HS1_BENCH_BUILD:-$HS1_ROOT/build}"
-cmake -S "$HS1_ROOT" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" -j "$HS1_JOBS" --target hs1-render >/dev/null
-render="$build/tools/hs1-render/hs1-render"
-
-work="$(mktemp -d "${TMPDIR:-/tmp}/hs1-peer.XXXXXX")"
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/render_tool.sh"
 
 step "input: 10 minutes of pink noise and a tone, mono, 48 kHz, 16-bit"
 timeout 300 sox -n -r 48000 -c 1 -b 16 "$work/in.wav" synth 600 pinknoise synth 600 sine mix 440 \

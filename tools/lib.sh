@@ -22,9 +22,10 @@ ensure_packages() {
         --no-install-recommends "${missing[@]}" >/dev/null
 }
 
-# The packages every build needs.
+# The packages every build needs (nlohmann-json: hs1-moduleinfo writes the
+# bundle's moduleinfo.json with it).
 ensure_build_packages() {
-    ensure_packages build-essential cmake g++ ninja-build
+    ensure_packages build-essential cmake g++ ninja-build nlohmann-json3-dev
 }
 
 # The packages the Linux tests need on top.

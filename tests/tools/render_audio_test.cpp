@@ -184,9 +184,10 @@ INSTANTIATE_TEST_SUITE_P(
                                  false, SF_FORMAT_FLAC | SF_FORMAT_PCM_24},
                       FormatCase{"AiffKeepsItsSamplesInAWav", SF_FORMAT_AIFF | SF_FORMAT_PCM_16,
                                  "out.wav", false, SF_FORMAT_WAV | SF_FORMAT_PCM_16},
-                      FormatCase{"UnknownExtensionKeepsTheContainer",
-                                 SF_FORMAT_AIFF | SF_FORMAT_PCM_24, "out.audio", false,
-                                 SF_FORMAT_AIFF | SF_FORMAT_PCM_24},
+                      FormatCase{"AnyInputLibsndfileReads", SF_FORMAT_AU | SF_FORMAT_PCM_24,
+                                 "out.caf", false, SF_FORMAT_CAF | SF_FORMAT_PCM_24},
+                      FormatCase{"DecodedVorbisBecomesFloat", SF_FORMAT_OGG | SF_FORMAT_VORBIS,
+                                 "out.wav", false, SF_FORMAT_WAV | SF_FORMAT_FLOAT},
                       FormatCase{"FloatOnRequest", SF_FORMAT_WAV | SF_FORMAT_PCM_16, "out.wav",
                                  true, SF_FORMAT_WAV | SF_FORMAT_FLOAT}),
     [](const ::testing::TestParamInfo<FormatCase>& test) { return std::string(test.param.name); });

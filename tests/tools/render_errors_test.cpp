@@ -34,12 +34,13 @@ class RenderErrors : public ::testing::TestWithParam<ErrorCase> {
         ASSERT_TRUE(
             writeSound(dir / "in.wav", testSignal(1, 48000, 0.1, SF_FORMAT_WAV | SF_FORMAT_FLOAT)));
         std::ofstream(dir / "notes.wav") << "not audio at all\n";
-        ASSERT_TRUE(
-            writeSound(dir / "in.au", testSignal(1, 8000, 0.1, SF_FORMAT_AU | SF_FORMAT_PCM_16)));
+        ASSERT_TRUE(writeSound(dir / "in44.wav",
+                               testSignal(1, 44100, 0.1, SF_FORMAT_WAV | SF_FORMAT_PCM_16)));
         // A bundle whose binary is no loadable module, and one with no binary.
         fs::create_directories(dir.path() / "broken.vst3/Contents/x86_64-linux");
         std::ofstream(dir / "broken.vst3/Contents/x86_64-linux/broken.so") << "garbage";
         fs::create_directories(dir.path() / "empty.vst3/Contents");
+        fs::create_directories(dir.path() / "outputs");
         before = listing();
     }
 
@@ -78,7 +79,38 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ErrorCase{"MissingInput", {"@missing.wav", "-o", "@out.wav"}, "no such file: "},
         ErrorCase{"InputIsNotAudio", {"@notes.wav", "-o", "@out.wav"}, "cannot read "},
-        ErrorCase{"InputInAnUnsupportedFormat", {"@in.au", "-o", "@out.wav"}, "unsupported format"},
+        ErrorCase{"OutputExtensionNamesNoFormat",
+                  {"@in.wav", "-o", "@out.wav.bak"},
+                  "out.wav.bak: its extension names no format; hs1-render writes .wav, "},
+        ErrorCase{"OutputWithoutExtension", {"@in.wav", "-o", "@out"}, "names no format"},
+        ErrorCase{"OpusAtARateItLacks", {"@in44.wav", "-o", "@out.opus"}, "Opus only supports"},
+        ErrorCase{"FloatSamplesIntoMp3",
+                  {"@in.wav", "-o", "@out.mp3", "--float"},
+                  "--float is for lossless outputs"},
+        ErrorCase{"QualityOfALosslessOutput",
+                  {"@in.wav", "-o", "@out.flac", "--quality", "0.5"},
+                  "--quality is for lossy outputs"},
+        ErrorCase{"QualityOutOfRange",
+                  {"@in.wav", "-o", "@out.ogg", "--quality", "1.5"},
+                  "--quality wants a number from 0 to 1, not '1.5'"},
+        ErrorCase{"SeveralInputsIntoOneFile",
+                  {"@in.wav", "@in44.wav", "-o", "@out.wav"},
+                  "2 input files need a directory"},
+        ErrorCase{"OutputDirectoryOfABatchMissing",
+                  {"@in.wav", "@in44.wav", "-o", "@nowhere/"},
+                  "cannot write into "},
+        ErrorCase{"TwoInputsOfOneName",
+                  {"@in.wav", "@elsewhere/in.wav", "-o", "@outputs"},
+                  "two inputs are named in.wav"},
+        ErrorCase{"OutputOverItsInput", {"@in.wav", "-o", "@"}, "would be its input"},
+        ErrorCase{"OutputTwice", {"@in.wav", "-o", "@out.wav", "--output-dir", "@"}, "not both"},
+        ErrorCase{"NoWorkers", {"@in.wav", "-o", "@out.wav", "-j", "0"}, "--jobs wants"},
+        ErrorCase{
+            "UnknownOption", {"@in.wav", "-o", "@out.wav", "--gain=6"}, "unknown option --gain=6"},
+        ErrorCase{"OptionWithoutItsValue", {"@in.wav", "-o"}, "--output needs a value"},
+        ErrorCase{"FlagWithAValue",
+                  {"@in.wav", "-o", "@out.wav", "--float=yes"},
+                  "--float takes no value"},
         ErrorCase{"BundleBinaryDoesNotLoad",
                   {"@in.wav", "-o", "@out.wav", "--plugin", "@broken.vst3"},
                   "cannot load the plug-in: cannot load "},

@@ -24,20 +24,23 @@ namespace fs = std::filesystem;
 namespace {
 
 // Temporary names for the signal handler, in storage it may read without
-// allocating. A slot is in use while its flag is set.
-constexpr int slotCount = 4;
+// allocating: enough for every file a batch of renders writes at once. A
+// slot's path is complete once its state is `ready`.
+constexpr int slotCount = 272;
 constexpr size_t slotPathSize = 4096;
+enum SlotState : int { slotFree, slotFilling, slotReady };
 char slotPaths[slotCount][slotPathSize];
-std::atomic<bool> slotUsed[slotCount];
+std::atomic<int> slotStates[slotCount];
 
 int claimSlot(const std::string& path) {
     if (path.size() >= slotPathSize) {
         return -1;
     }
     for (int i = 0; i < slotCount; ++i) {
-        bool expected = false;
-        if (slotUsed[i].compare_exchange_strong(expected, true)) {
+        int expected = slotFree;
+        if (slotStates[i].compare_exchange_strong(expected, slotFilling)) {
             memcpy(slotPaths[i], path.c_str(), path.size() + 1);
+            slotStates[i].store(slotReady);
             return i;
         }
     }
@@ -46,13 +49,13 @@ int claimSlot(const std::string& path) {
 
 void releaseSlot(int slot) {
     if (slot >= 0) {
-        slotUsed[slot].store(false);
+        slotStates[slot].store(slotFree);
     }
 }
 
 [[maybe_unused]] void removeOnSignal(int signalNumber) {
     for (int i = 0; i < slotCount; ++i) {
-        if (slotUsed[i].load()) {
+        if (slotStates[i].load() == slotReady) {
 #if defined(_WIN32)
             _unlink(slotPaths[i]);
 #else

@@ -1,6 +1,6 @@
 // Audio files through libsndfile: a source of interleaved float frames, a
-// file reader for WAV, FLAC and AIFF, and a writer that leaves either the
-// finished file or nothing.
+// reader of every format libsndfile reads, and a writer that leaves either
+// the finished file or nothing.
 #pragma once
 
 #include <stdint.h>
@@ -30,8 +30,8 @@ class AudioFileReader : public AudioSource {
     AudioFileReader& operator=(const AudioFileReader&) = delete;
     ~AudioFileReader() override;
 
-    // False, with `error` set, for a missing or unreadable file or one that
-    // is not WAV, FLAC or AIFF.
+    // False, with `error` set, for a missing file or one that libsndfile
+    // cannot read.
     bool open(const std::string& path, std::string& error);
 
     int channels() const override { return info_.channels; }
@@ -52,7 +52,10 @@ class AudioFileWriter {
     AudioFileWriter& operator=(const AudioFileWriter&) = delete;
     ~AudioFileWriter() { discard(); }
 
-    bool open(const std::string& path, int format, int channels, int rate, std::string& error);
+    // `quality` from 0 (smallest file) to 1 (best sound) for a lossy format;
+    // below 0: the codec's default.
+    bool open(const std::string& path, int format, int channels, int rate, double quality,
+              std::string& error);
     bool write(const float* interleaved, int64_t count, std::string& error);
     // Finishes the file and puts it in place under its name.
     bool commit(std::string& error);
@@ -69,10 +72,3 @@ class AudioFileWriter {
     bool clips_ = false;
     int64_t clipped_ = 0;
 };
-
-// The format for the output file: its extension's container (.wav, .flac,
-// .aif, .aiff), else the input's; the input's sample format, or 32-bit float
-// with `floatSamples`. False, with `error` set, when the container cannot
-// hold that sample format, channel count or rate.
-bool chooseOutputFormat(const std::string& path, int inputFormat, bool floatSamples, int channels,
-                        int rate, int& format, std::string& error);

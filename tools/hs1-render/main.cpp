@@ -1,22 +1,21 @@
 // hs1-render: a command-line VST 3 host for the plug-in. Renders audio files
-// (or a built-in demo signal) through one instance per channel, measures and
-// plots the magnitude response, and shows what a host sees of the module.
+// (or a built-in demo signal) through one instance per channel, several
+// files at once, measures and plots the magnitude response, and shows what
+// a host sees of the module.
 #include <stdio.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "atomic_file.h"
-#include "audio_file.h"
-#include "channel_render.h"
-#include "demo_signal.h"
 #include "factory_info.h"
+#include "job_plan.h"
 #include "plugin_info.h"
 #include "plugin_instance.h"
 #include "plugin_module.h"
 #include "plugin_settings.h"
-#include "progress.h"
+#include "render_batch.h"
+#include "render_file.h"
 #include "render_options.h"
 #include "response.h"
 #include "svg_plot.h"
@@ -25,7 +24,6 @@ namespace {
 
 constexpr int exitFailure = 1;
 constexpr int exitUsage = 2;
-constexpr double defaultRate = 48000;
 constexpr int plotPoints = 400;
 
 int fail(const std::string& message, int code = exitFailure) {
@@ -114,43 +112,6 @@ int runResponse(const RenderOptions& options, const PluginModule& module,
     return 0;
 }
 
-int runRender(const RenderOptions& options, const PluginModule& module,
-              const PluginInstance& plugin, const ParameterPlan& plan, AudioSource& source) {
-    std::string error;
-    int format = 0;
-    if (!chooseOutputFormat(options.output, source.format(), options.floatOutput, source.channels(),
-                            source.rate(), format, error)) {
-        return fail(error);
-    }
-    AudioFileWriter writer;
-    if (!writer.open(options.output, format, source.channels(), source.rate(), error)) {
-        return fail(error);
-    }
-    ProgressBar bar(source.frames(), source.rate());
-    RenderResult result;
-    if (!renderChannels(
-            module, plugin, plan, options.blockSize, source, writer,
-            [&bar](int64_t done) { bar.update(done); }, result, error)) {
-        return fail(error);
-    }
-    bar.finish();
-    if (!writer.commit(error)) {
-        return fail(error);
-    }
-    printf("Wrote %s: %d channel%s at %d Hz, %.2f s (%s%s)\n", options.output.c_str(),
-           source.channels(), source.channels() == 1 ? "" : "s", source.rate(),
-           static_cast<double>(result.frames) / source.rate(),
-           describeSettings(plugin, plan.valuesAt(plugin, 0.0)).c_str(),
-           plan.lanes().empty() ? "" : ", automated");
-    if (result.clippedSamples > 0) {
-        fprintf(stderr,
-                "hs1-render: warning: %lld samples went beyond full scale and were clipped; "
-                "--float keeps them\n",
-                static_cast<long long>(result.clippedSamples));
-    }
-    return 0;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -161,24 +122,20 @@ int main(int argc, char** argv) {
         return exitUsage;
     }
     if (options.help) {
-        fputs(renderUsage, stdout);
+        fputs(renderUsage().c_str(), stdout);
         return 0;
     }
     removeTemporaryFilesOnSignals();
 
-    // The input is checked before anything is loaded or written.
-    std::unique_ptr<AudioSource> source;
-    if (!options.output.empty()) {
-        if (options.input.empty()) {
-            source = std::make_unique<DemoSignal>(
-                static_cast<int>(options.rate > 0 ? options.rate : defaultRate));
-        } else {
-            auto reader = std::make_unique<AudioFileReader>();
-            if (!reader->open(options.input, error)) {
-                return fail(error);
-            }
-            source = std::move(reader);
-        }
+    // What the names show is checked before anything is loaded or written,
+    // and so is a single input.
+    std::vector<RenderJob> jobs;
+    if (!planJobs(options, jobs, error)) {
+        return fail(error, exitUsage);
+    }
+    RenderBatch batch(options, std::move(jobs));
+    if (batch.probe() == 0 && batch.size() > 0) {
+        return exitFailure;
     }
 
     std::string pluginPath = options.plugin.empty() ? HS1_DEFAULT_PLUGIN : options.plugin;
@@ -205,14 +162,13 @@ int main(int argc, char** argv) {
     }
 
     if (!options.response.empty()) {
-        double rate = options.rate > 0 ? options.rate : source ? source->rate() : defaultRate;
+        double rate = options.rate > 0        ? options.rate
+                      : batch.firstRate() > 0 ? batch.firstRate()
+                                              : defaultRate;
         int status = runResponse(options, module, factory, plugin, plan, rate);
         if (status != 0) {
             return status;
         }
     }
-    if (source) {
-        return runRender(options, module, plugin, plan, *source);
-    }
-    return 0;
+    return batch.run(module, plan) > 0 ? exitFailure : 0;
 }

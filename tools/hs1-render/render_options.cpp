@@ -4,36 +4,63 @@
 #include <math.h>
 #include <stdlib.h>
 
-const char renderUsage[] = R"(usage: hs1-render [options] [INPUT] -o OUTPUT
-       hs1-render [options] --response FILE.svg
-       hs1-render [--plugin PATH] --info
+#include <memory>
+#include <tuple>
 
-Renders INPUT (WAV, FLAC or AIFF, any channel count and sample rate) through
-the plug-in, one instance per channel, into OUTPUT. Without INPUT it renders
-a built-in demo signal: six seconds of a chord with noise bursts, in stereo.
-
-  -o, --output FILE        where the result goes; its extension (.wav, .flac,
-                           .aif/.aiff) picks the container, else the input's
-                           is kept; samples keep the input's format
-      --float              write 32-bit float samples instead
-      --set NAME=TEXT      set a parameter as a host's typed value, e.g.
-                           --set Cutoff=2000 --set Gain=6 (repeatable)
-      --automate NAME=T:V,...  breakpoints (T in s or ms, V in the
-                           parameter's units), linear in between and held
-                           outside, e.g. --automate Gain=0s:0,2s:12; overrides
-                           --set for that parameter; delivered once per block
-      --block N            samples per process call (default 512)
-      --rate HZ            sample rate of the demo signal and of --response
-                           (default: the input's rate, else 48000)
-      --response FILE.svg  measure the magnitude response at the settings
-                           (automation at its start) and plot it
-      --plugin PATH        the bundle directory or the module binary to load
-                           (default: this build's bundle)
-      --info               show what a host sees: factory, classes, parameters
-  -h, --help               this text
-)";
+#include <CLI/CLI.hpp>
 
 namespace {
+
+constexpr int columnWidth = 27;
+
+const char usageLines[] = R"(usage: hs1-render [options] [INPUT] -o OUTPUT
+       hs1-render [options] INPUT... -o DIR/   (or --output-dir DIR)
+       hs1-render [options] --response FILE.svg
+       hs1-render [--plugin PATH] --info
+)";
+
+const char description[] = R"(
+Renders INPUT (any format libsndfile reads, any channel count and sample
+rate) through the plug-in, one instance per channel, into OUTPUT. Without
+INPUT it renders a built-in demo signal: six seconds of a chord with noise
+bursts, in stereo. Several inputs go into a directory, each under its own
+name, rendered side by side on worker threads.
+)";
+
+const char footer[] = R"(Outputs by extension: .wav, .rf64, .w64, .aif/.aiff, .caf, .flac (lossless,
+in the input's sample format where the container holds it); .ogg/.oga (Ogg
+Vorbis), .opus (Ogg Opus), .mp3 (lossy). A WAV output that would pass 4 GiB
+is written as RF64. Every output appears whole or not at all.
+)";
+
+// The layout of the help text: "-o, --output FILE", long-only options
+// indented under the long names, the usage lines as they are written.
+class HelpFormatter : public CLI::Formatter {
+  public:
+    HelpFormatter() { column_width(columnWidth); }
+
+    std::string make_description(const CLI::App*) const override { return ""; }
+    std::string make_usage(const CLI::App* app, std::string) const override {
+        return usageLines + app->get_description();
+    }
+
+    std::string make_option_name(const CLI::Option* option, bool positional) const override {
+        if (positional) {
+            return option->get_name(true, false);
+        }
+        std::string names;
+        for (const std::string& name : option->get_snames()) {
+            names += "-" + name + ", ";
+        }
+        if (names.empty()) {
+            names = "    ";
+        }
+        for (const std::string& name : option->get_lnames()) {
+            names += "--" + name;
+        }
+        return names;
+    }
+};
 
 bool parseInteger(const std::string& text, long min, long max, long& value) {
     if (text.empty()) {
@@ -49,10 +76,10 @@ bool parseInteger(const std::string& text, long min, long max, long& value) {
     return true;
 }
 
-bool parseRate(const std::string& text, double& value) {
+bool parseNumber(const std::string& text, double min, double max, double& value) {
     char* end = nullptr;
     double parsed = strtod(text.c_str(), &end);
-    if (text.empty() || *end != 0 || !isfinite(parsed) || parsed < 1000 || parsed > 1536000) {
+    if (text.empty() || *end != 0 || !isfinite(parsed) || parsed < min || parsed > max) {
         return false;
     }
     value = parsed;
@@ -69,121 +96,169 @@ bool splitAssignment(const std::string& text, std::pair<std::string, std::string
     return true;
 }
 
+// The texts of the options with a value, checked after parsing so that
+// the messages name the rule the value breaks.
+struct OptionTexts {
+    std::vector<std::string> settings;
+    std::vector<std::string> automation;
+    std::string block;
+    std::string rate;
+    std::string quality;
+    std::string jobs;
+};
+
+std::unique_ptr<CLI::App> makeApp(RenderOptions& options, OptionTexts& texts) {
+    auto app = std::make_unique<CLI::App>(description, "hs1-render");
+    app->formatter(std::make_shared<HelpFormatter>());
+    app->footer(footer);
+    app->set_help_flag("-h,--help", "this text");
+    auto text = [&](const char* names, std::string& into, const char* value, const char* help) {
+        return app->add_option(names, into, help)->option_text(value);
+    };
+    // One value per use, so that an input after the option stays an input.
+    auto repeated = [&](const char* names, std::vector<std::string>& into, const char* value,
+                        const char* help) {
+        app->add_option(names, into, help)->option_text(value)->allow_extra_args(false);
+    };
+    auto flag = [&](const char* names, bool& into, const char* help) {
+        app->add_flag(names, into, help)->disable_flag_override();
+    };
+    text("-o,--output", options.output, "FILE",
+         "where the result goes; its extension picks the\nformat (see below); a name "
+         "ending in '/' is a\ndirectory, as with --output-dir");
+    text("--output-dir", options.outputDir, "DIR",
+         "render every INPUT into DIR under its own name");
+    text("-j,--jobs", texts.jobs, "N", "files rendered at once (default: one per core)");
+    flag("--float", options.floatOutput, "write 32-bit float samples instead");
+    text("--quality", texts.quality, "Q",
+         "for lossy outputs, from 0 (smallest) to 1 (best);\nlibsndfile's compression level "
+         "is 1 - Q");
+    repeated("--set", texts.settings, "NAME=TEXT",
+             "set a parameter as a host's typed value, e.g.\n--set Cutoff=2000 --set Gain=6 "
+             "(repeatable)");
+    repeated("--automate", texts.automation, "NAME=T:V,...",
+             "breakpoints (T in s or ms, V in the\nparameter's units), linear in between and "
+             "held\noutside, e.g. --automate Gain=0s:0,2s:12; overrides\n--set for that "
+             "parameter; delivered once per block");
+    text("--block", texts.block, "N", "samples per process call (default 512)");
+    text("--rate", texts.rate, "HZ",
+         "sample rate of the demo signal and of --response\n(default: the input's rate, else "
+         "48000)");
+    text("--response", options.response, "FILE.svg",
+         "measure the magnitude response at the settings\n(automation at its start) and plot "
+         "it");
+    text("--plugin", options.plugin, "PATH",
+         "the bundle directory or the module binary to load\n(default: this build's bundle)");
+    flag("--info", options.info, "show what a host sees: factory, classes, parameters");
+    app->add_option("INPUT", options.inputs, "")->group("");
+    return app;
+}
+
+// CLI11's own messages, in the words hs1-render has always used.
+std::string parseErrorText(const CLI::App& app, const CLI::ParseError& failure) {
+    std::string what = failure.what();
+    if (dynamic_cast<const CLI::ExtrasError*>(&failure)) {
+        std::vector<std::string> extras = app.remaining();
+        return "unknown option " + (extras.empty() ? what : extras.front());
+    }
+    if (dynamic_cast<const CLI::ArgumentMismatch*>(&failure)) {
+        // "--block: 1 required N missing" or "float was given a disallowed flag override"
+        std::string name = what.substr(0, what.find_first_of(": "));
+        const CLI::Option* option = app.get_option_no_throw(name);
+        if (!option) {
+            option = app.get_option_no_throw("--" + name);
+        }
+        if (option) {
+            std::string shown = option->get_name(false, false);
+            if (what.find("flag override") != std::string::npos) {
+                return shown + " takes no value";
+            }
+            return shown + " needs a value";
+        }
+    }
+    return what;
+}
+
+bool checkTexts(const OptionTexts& texts, RenderOptions& options, std::string& error) {
+    for (const auto& [name, list, target] :
+         {std::tuple{"--set", &texts.settings, &options.settings},
+          std::tuple{"--automate", &texts.automation, &options.automation}}) {
+        for (const std::string& text : *list) {
+            std::pair<std::string, std::string> assignment;
+            if (!splitAssignment(text, assignment)) {
+                error = std::string(name) +
+                        " wants NAME=" + (target == &options.settings ? "VALUE" : "T:V,...") +
+                        ", not '" + text + "'";
+                return false;
+            }
+            target->push_back(assignment);
+        }
+    }
+    long whole = 0;
+    if (!texts.block.empty()) {
+        if (!parseInteger(texts.block, 1, 1 << 20, whole)) {
+            error = "--block wants a whole number of samples from 1 to 1048576, not '" +
+                    texts.block + "'";
+            return false;
+        }
+        options.blockSize = static_cast<int32_t>(whole);
+    }
+    if (!texts.jobs.empty()) {
+        if (!parseInteger(texts.jobs, 1, maxRenderJobs, whole)) {
+            error = "--jobs wants a whole number of files from 1 to " +
+                    std::to_string(maxRenderJobs) + ", not '" + texts.jobs + "'";
+            return false;
+        }
+        options.jobs = static_cast<int>(whole);
+    }
+    if (!texts.rate.empty() && !parseNumber(texts.rate, 1000, 1536000, options.rate)) {
+        error = "--rate wants a sample rate in Hz from 1000 to 1536000, not '" + texts.rate + "'";
+        return false;
+    }
+    if (!texts.quality.empty() && !parseNumber(texts.quality, 0, 1, options.quality)) {
+        error = "--quality wants a number from 0 to 1, not '" + texts.quality + "'";
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool parseRenderOptions(int argc, const char* const* argv, RenderOptions& options,
                         std::string& error) {
-    std::vector<std::string> positional;
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        std::string name = arg;
-        std::string value;
-        bool inlineValue = false;
-        if (arg.rfind("--", 0) == 0 && arg.find('=') != std::string::npos) {
-            name = arg.substr(0, arg.find('='));
-            value = arg.substr(arg.find('=') + 1);
-            inlineValue = true;
-        }
-        auto takeValue = [&](std::string& into) {
-            if (inlineValue) {
-                into = value;
-                return true;
-            }
-            if (i + 1 >= argc) {
-                error = name + " needs a value";
-                return false;
-            }
-            into = argv[++i];
-            return true;
-        };
-        auto flagOnly = [&]() {
-            if (inlineValue) {
-                error = name + " takes no value";
-                return false;
-            }
-            return true;
-        };
-
-        if (name == "-h" || name == "--help") {
-            options.help = true;
-            return true;
-        } else if (name == "-o" || name == "--output") {
-            if (!takeValue(options.output)) {
-                return false;
-            }
-        } else if (name == "--plugin") {
-            if (!takeValue(options.plugin)) {
-                return false;
-            }
-        } else if (name == "--set" || name == "--automate") {
-            std::string text;
-            std::pair<std::string, std::string> assignment;
-            if (!takeValue(text)) {
-                return false;
-            }
-            if (!splitAssignment(text, assignment)) {
-                error = name + " wants NAME=" + (name == "--set" ? "VALUE" : "T:V,...") +
-                        ", not '" + text + "'";
-                return false;
-            }
-            (name == "--set" ? options.settings : options.automation).push_back(assignment);
-        } else if (name == "--block") {
-            std::string text;
-            long block = 0;
-            if (!takeValue(text)) {
-                return false;
-            }
-            if (!parseInteger(text, 1, 1 << 20, block)) {
-                error =
-                    "--block wants a whole number of samples from 1 to 1048576, not '" + text + "'";
-                return false;
-            }
-            options.blockSize = static_cast<int32_t>(block);
-        } else if (name == "--rate") {
-            std::string text;
-            if (!takeValue(text)) {
-                return false;
-            }
-            if (!parseRate(text, options.rate)) {
-                error = "--rate wants a sample rate in Hz from 1000 to 1536000, not '" + text + "'";
-                return false;
-            }
-        } else if (name == "--response") {
-            if (!takeValue(options.response)) {
-                return false;
-            }
-        } else if (name == "--float") {
-            if (!flagOnly()) {
-                return false;
-            }
-            options.floatOutput = true;
-        } else if (name == "--info") {
-            if (!flagOnly()) {
-                return false;
-            }
-            options.info = true;
-        } else if (arg.size() > 1 && arg[0] == '-') {
-            error = "unknown option " + arg;
-            return false;
-        } else {
-            positional.push_back(arg);
-        }
-    }
-
-    if (positional.size() > 1) {
-        error = "one input file at most (give the output with -o)";
+    OptionTexts texts;
+    std::unique_ptr<CLI::App> app = makeApp(options, texts);
+    try {
+        app->parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        options.help = true;
+        return true;
+    } catch (const CLI::ParseError& failure) {
+        error = parseErrorText(*app, failure);
         return false;
     }
-    if (!positional.empty()) {
-        options.input = positional.front();
-        if (options.output.empty()) {
-            error = "no output file for " + options.input + ": give one with -o FILE";
-            return false;
-        }
+    if (!checkTexts(texts, options, error)) {
+        return false;
     }
-    if (options.output.empty() && options.response.empty() && !options.info) {
+
+    if (!options.output.empty() && !options.outputDir.empty()) {
+        error = "give the output as -o or as --output-dir, not both";
+        return false;
+    }
+    if (!options.inputs.empty() && options.output.empty() && options.outputDir.empty()) {
+        error = "no output file for " + options.inputs.front() + ": give one with -o FILE";
+        return false;
+    }
+    if (options.output.empty() && options.outputDir.empty() && options.response.empty() &&
+        !options.info) {
         error = "nothing to do: give -o FILE, --response FILE.svg or --info";
         return false;
     }
     return true;
+}
+
+std::string renderUsage() {
+    RenderOptions options;
+    OptionTexts texts;
+    return makeApp(options, texts)->help();
 }

@@ -7,17 +7,23 @@
 #include <utility>
 #include <vector>
 
+// The most files rendered at once (-j).
+inline constexpr int maxRenderJobs = 256;
+
 struct RenderOptions {
-    std::string input;  // empty: the built-in demo signal
-    std::string output; // empty: no audio is written
-    std::string plugin; // bundle directory or module binary
+    std::vector<std::string> inputs; // empty: the built-in demo signal
+    std::string output;              // a file, or with a trailing '/' a directory
+    std::string outputDir;           // --output-dir
+    std::string plugin;              // bundle directory or module binary
     // (parameter title, text) in command-line order
     std::vector<std::pair<std::string, std::string>> settings;
     // (parameter title, breakpoint list)
     std::vector<std::pair<std::string, std::string>> automation;
     int32_t blockSize = 512;
     bool floatOutput = false;
-    double rate = 0; // 0: not given
+    double quality = -1; // below 0: not given
+    int jobs = 0;        // 0: one per core
+    double rate = 0;     // 0: not given
     std::string response;
     bool info = false;
     bool help = false;
@@ -27,4 +33,5 @@ struct RenderOptions {
 bool parseRenderOptions(int argc, const char* const* argv, RenderOptions& options,
                         std::string& error);
 
-extern const char renderUsage[];
+// What --help prints.
+std::string renderUsage();

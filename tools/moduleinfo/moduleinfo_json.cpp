@@ -1,11 +1,15 @@
 #include "moduleinfo_json.h"
 
-#include "json_writer.h"
+#include <nlohmann/json.hpp>
 
 namespace {
 
-void writeSubCategories(JsonWriter& json, const std::string& list) {
-    json.beginArray();
+// Keys stay in the order they are set: hosts and people read the file in
+// the published layout.
+using Json = nlohmann::ordered_json;
+
+Json subCategories(const std::string& list) {
+    Json items = Json::array();
     size_t start = 0;
     while (start < list.size()) {
         size_t end = list.find('|', start);
@@ -13,38 +17,27 @@ void writeSubCategories(JsonWriter& json, const std::string& list) {
             end = list.size();
         }
         if (end > start) {
-            json.value(list.substr(start, end - start));
+            items.push_back(list.substr(start, end - start));
         }
         start = end + 1;
     }
-    json.endArray();
+    return items;
 }
 
-void writeClass(JsonWriter& json, const ClassDescription& entry, const std::string& vendor) {
-    json.beginObject();
-    json.key("CID");
-    json.value(cidText(entry.cid));
-    json.key("Category");
-    json.value(entry.category);
-    json.key("Name");
-    json.value(entry.name);
+Json classEntry(const ClassDescription& entry, const std::string& vendor) {
+    Json json;
+    json["CID"] = cidText(entry.cid);
+    json["Category"] = entry.category;
+    json["Name"] = entry.name;
     // Hosts show the factory's vendor for a class that names none.
-    json.key("Vendor");
-    json.value(entry.vendor.empty() ? vendor : entry.vendor);
-    json.key("Version");
-    json.value(entry.version);
-    json.key("SDKVersion");
-    json.value(entry.sdkVersion);
-    json.key("Sub Categories");
-    writeSubCategories(json, entry.subCategories);
-    json.key("Class Flags");
-    json.value(static_cast<int64_t>(entry.classFlags));
-    json.key("Cardinality");
-    json.value(static_cast<int64_t>(entry.cardinality));
-    json.key("Snapshots");
-    json.beginArray();
-    json.endArray();
-    json.endObject();
+    json["Vendor"] = entry.vendor.empty() ? vendor : entry.vendor;
+    json["Version"] = entry.version;
+    json["SDKVersion"] = entry.sdkVersion;
+    json["Sub Categories"] = subCategories(entry.subCategories);
+    json["Class Flags"] = entry.classFlags;
+    json["Cardinality"] = entry.cardinality;
+    json["Snapshots"] = Json::array();
+    return json;
 }
 
 std::string moduleVersion(const FactoryDescription& factory) {
@@ -59,42 +52,29 @@ std::string moduleVersion(const FactoryDescription& factory) {
 } // namespace
 
 std::string moduleInfoJson(const std::string& name, const FactoryDescription& factory) {
-    JsonWriter json;
-    json.beginObject();
-    json.key("Name");
-    json.value(name);
-    json.key("Version");
-    json.value(moduleVersion(factory));
+    Json flags;
+    flags["Classes Discardable"] = (factory.flags & kFactoryFlagClassesDiscardable) != 0;
+    flags["Component Non Discardable"] = (factory.flags & kFactoryFlagComponentNonDiscardable) != 0;
+    flags["Unicode"] = (factory.flags & kFactoryFlagUnicode) != 0;
 
-    json.key("Factory Info");
-    json.beginObject();
-    json.key("Vendor");
-    json.value(factory.vendor);
-    json.key("URL");
-    json.value(factory.url);
-    json.key("E-Mail");
-    json.value(factory.email);
-    json.key("Flags");
-    json.beginObject();
-    json.key("Classes Discardable");
-    json.value((factory.flags & kFactoryFlagClassesDiscardable) != 0);
-    json.key("Component Non Discardable");
-    json.value((factory.flags & kFactoryFlagComponentNonDiscardable) != 0);
-    json.key("Unicode");
-    json.value((factory.flags & kFactoryFlagUnicode) != 0);
-    json.endObject();
-    json.endObject();
+    Json info;
+    info["Vendor"] = factory.vendor;
+    info["URL"] = factory.url;
+    info["E-Mail"] = factory.email;
+    info["Flags"] = flags;
 
-    json.key("Compatibility");
-    json.beginArray();
-    json.endArray();
-
-    json.key("Classes");
-    json.beginArray();
+    Json classes = Json::array();
     for (const ClassDescription& entry : factory.classes) {
-        writeClass(json, entry, factory.vendor);
+        classes.push_back(classEntry(entry, factory.vendor));
     }
-    json.endArray();
-    json.endObject();
-    return json.text();
+
+    Json json;
+    json["Name"] = name;
+    json["Version"] = moduleVersion(factory);
+    json["Factory Info"] = info;
+    json["Compatibility"] = Json::array();
+    json["Classes"] = classes;
+    // Two-space indent, UTF-8 as it is; a text that is no valid UTF-8 gets
+    // replacement characters instead of stopping the build.
+    return json.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
 }

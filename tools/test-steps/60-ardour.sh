@@ -9,7 +9,7 @@
 source "$(dirname "$0")/../lib.sh"
 
 # libsndfile: hs1-render is built only where it is found.
-ensure_packages ardour sox libsndfile1-dev pkg-config
+ensure_packages ardour sox libsndfile1-dev libcli11-dev pkg-config
 
 here="$HS1_ROOT/tests/ardour"
 build="$HS1_ROOT/build"

@@ -1,0 +1,16 @@
+# Shared by the hs1-render benchmarks: sourced, not run. Installs what they
+# need, builds hs1-render in Release (HS1_BENCH_BUILD=DIR builds elsewhere
+# than build/), and sets $render to it and $work to a scratch directory that
+# is removed at exit.
+source "$(dirname "${BASH_SOURCE[0]}")/../tools/lib.sh"
+
+ensure_build_packages
+ensure_packages libsndfile1-dev libcli11-dev pkg-config sox libgtest-dev libgmock-dev
+
+build="${HS1_BENCH_BUILD:-$HS1_ROOT/build}"
+cmake -S "$HS1_ROOT" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$build" -j "$HS1_JOBS" --target hs1-render >/dev/null
+render="$build/tools/hs1-render/hs1-render"
+
+work="$(mktemp -d "${TMPDIR:-/tmp}/hs1-bench.XXXXXX")"
+trap 'rm -rf "$work"' EXIT

@@ -1,0 +1,85 @@
+#include "render_file.h"
+
+#include <stdio.h>
+
+#include <memory>
+
+#include "audio_file.h"
+#include "channel_render.h"
+#include "demo_signal.h"
+#include "output_format.h"
+
+namespace {
+
+std::unique_ptr<AudioSource> openSource(const RenderJob& job, const RenderOptions& options,
+                                        std::string& error) {
+    if (job.input.empty()) {
+        return std::make_unique<DemoSignal>(
+            static_cast<int>(options.rate > 0 ? options.rate : defaultRate));
+    }
+    auto reader = std::make_unique<AudioFileReader>();
+    if (!reader->open(job.input, error)) {
+        return nullptr;
+    }
+    return reader;
+}
+
+} // namespace
+
+bool renderFile(const RenderJob& job, const PluginModule& module, const ParameterPlan& plan,
+                const RenderOptions& options, ProgressLine& progress, int64_t& rendered,
+                std::string& error) {
+    rendered = 0;
+    std::unique_ptr<AudioSource> source = openSource(job, options, error);
+    if (!source) {
+        return false;
+    }
+    OutputRequest request{job.output,         source->format(), options.floatOutput,
+                          source->channels(), source->rate(),   source->frames()};
+    OutputChoice choice;
+    if (!chooseOutputFormat(request, choice, error)) {
+        return false;
+    }
+    for (const std::string& note : choice.notes) {
+        progress.print(stderr, "hs1-render: note: " + note);
+    }
+    PluginInstance controller;
+    if (!controller.create(module, error)) {
+        error = "cannot load the plug-in: " + error;
+        return false;
+    }
+    AudioFileWriter writer;
+    if (!writer.open(job.output, choice.format, source->channels(), source->rate(), options.quality,
+                     error)) {
+        return false;
+    }
+    RenderResult result;
+    if (!renderChannels(
+            module, controller, plan, options.blockSize, *source, writer,
+            [&](int64_t done) {
+                progress.advance(done - rendered);
+                rendered = done;
+            },
+            result, error)) {
+        return false;
+    }
+    if (!writer.commit(error)) {
+        return false;
+    }
+
+    char seconds[32];
+    snprintf(seconds, sizeof seconds, "%.2f s",
+             static_cast<double>(result.frames) / source->rate());
+    progress.print(stdout, "Wrote " + job.output + ": " + std::to_string(source->channels()) +
+                               " channel" + (source->channels() == 1 ? "" : "s") + " at " +
+                               std::to_string(source->rate()) + " Hz, " + seconds + " (" +
+                               describeSettings(controller, plan.valuesAt(controller, 0.0)) +
+                               (plan.lanes().empty() ? "" : ", automated") + ")");
+    if (result.clippedSamples > 0) {
+        progress.print(stderr, "hs1-render: warning: " + job.output + ": " +
+                                   std::to_string(result.clippedSamples) +
+                                   " samples went beyond full scale and were clipped; --float "
+                                   "keeps them");
+    }
+    return true;
+}

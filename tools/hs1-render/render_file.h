@@ -1,0 +1,23 @@
+// One input rendered into one output file, through plug-in instances of its
+// own: the controller that converts the settings and one processor per
+// channel. Safe to run for several files at once on one module.
+#pragma once
+
+#include <string>
+
+#include "job_plan.h"
+#include "plugin_module.h"
+#include "plugin_settings.h"
+#include "progress.h"
+#include "render_options.h"
+
+// The demo signal's rate when neither --rate nor --response names one.
+inline constexpr double defaultRate = 48000;
+
+// Reports the written file on stdout, notes and warnings on stderr, and
+// each rendered chunk to `progress`; `rendered` counts its frames. False, with `error` set, when
+// the input cannot be read, the output cannot hold it or be written, or the plug-in fails; the
+// output is then left as it was.
+bool renderFile(const RenderJob& job, const PluginModule& module, const ParameterPlan& plan,
+                const RenderOptions& options, ProgressLine& progress, int64_t& rendered,
+                std::string& error);
