@@ -119,6 +119,10 @@ for platform in windows macos; do
     mkdir -p "$stage/$platform"
     cp -R "$builds/$platform/tl_example_fx_hs1.vst3" "$stage/$platform/"
     cp "$HS1_ROOT/README.md" "$stage/$platform/"
+    # Windows knows no executable bit: the module is a DLL like any other.
+    if [ "$platform" = windows ]; then
+        find "$stage/$platform" -type f -exec chmod a-x {} +
+    fi
     bash "$release/make-zip.sh" "$dist/tl_example_fx_hs1-$version-$platform.zip" "$stage/$platform"
     echo "$dist/tl_example_fx_hs1-$version-$platform.zip"
 done

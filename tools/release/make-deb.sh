@@ -45,7 +45,10 @@ if [ -n "$render" ]; then
 fi
 
 install -m 0644 "$HS1_ROOT/README.md" "$here/copyright" "$doc/"
-install -D -m 0644 "$here/lintian-overrides" "$root/usr/share/lintian/overrides/$package"
+# The overrides, when the file holds one besides its comments.
+if grep -qv '^#' "$here/lintian-overrides"; then
+    install -D -m 0644 "$here/lintian-overrides" "$root/usr/share/lintian/overrides/$package"
+fi
 
 # The changelog of this release, dated by SOURCE_DATE_EPOCH, signed by the
 # maintainer of the control file.
