@@ -54,14 +54,17 @@ check "SHA256SUMS matches the artefacts" bash -c 'cd "$1" && sha256sum --quiet -
 # Every file of every artefact, unpacked, searched for the clones' paths.
 unpacked="$work/unpacked"
 no_build_paths() {
-    local artefact
+    local artefact rc=0
     for artefact in "$second"/dist/*.deb; do
-        dpkg-deb -x "$artefact" "$unpacked/$(basename "$artefact")"
+        mkdir -p "$unpacked/$(basename "$artefact")"
+        dpkg-deb -x "$artefact" "$unpacked/$(basename "$artefact")" || return 1
     done
     for artefact in "$second"/dist/*.zip; do
-        unzip -q "$artefact" -d "$unpacked/$(basename "$artefact")"
+        unzip -q "$artefact" -d "$unpacked/$(basename "$artefact")" || return 1
     done
-    ! grep -rlaF -e "$work" -e "$HS1_ROOT" "$unpacked"
+    # grep finds nothing: 1; a match or an error fails.
+    grep -rlaF -e "$work" -e "$HS1_ROOT" "$unpacked" || rc=$?
+    [ "$rc" -eq 1 ]
 }
 check "no artefact holds a path of the machine that built it" no_build_paths
 
