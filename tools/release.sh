@@ -23,7 +23,8 @@ ensure_packages git dpkg-dev zip libsndfile1-dev pkg-config \
     g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 clang lld llvm
 
 if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
-    SOURCE_DATE_EPOCH="$(git -C "$HS1_ROOT" log -1 --format=%ct)"
+    SOURCE_DATE_EPOCH="$(git -C "$HS1_ROOT" log -1 --format=%ct 2>/dev/null)" ||
+        { echo "not a git checkout: set SOURCE_DATE_EPOCH to the release's time"; exit 1; }
 fi
 export SOURCE_DATE_EPOCH
 # Nothing of the machine's locale, zone or umask goes into an artefact.

@@ -12,7 +12,7 @@
 # 10 has built it.
 source "$(dirname "$0")/../lib.sh"
 ensure_packages git lintian debootstrap unzip sox dpkg-dev
-source "$HS1_ROOT/tests/release/checks.sh"
+source "$HS1_ROOT/tools/checks.sh"
 
 commit="$(git -C "$HS1_ROOT" rev-parse HEAD)"
 echo "commit $commit"

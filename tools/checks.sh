@@ -1,6 +1,7 @@
-# Counting checks for the release test scripts: sourced, not run.
-# check WHAT COMMAND... runs COMMAND and prints ok/FAIL with WHAT;
-# summary NAME prints the "NAME: N passed, M failed" line and fails on a failure.
+# Counting checks for the test scripts: sourced, not run.
+#   check WHAT COMMAND...  runs COMMAND and prints "ok:   WHAT" or "FAIL: WHAT"
+#   summary NAME           prints "NAME: N passed, M failed" (the line the test
+#                          driver adds up) and fails when a check failed
 passed=0
 failed=0
 check() {
