@@ -65,8 +65,11 @@ cp "$here/control" "$work/debian/control"
 
 # The architecture's own settings for the tools below, also in a cross build.
 eval "$(dpkg-architecture -a"$arch" -s 2>/dev/null)"
+# A cross build's libraries lie in Debian's cross tree, not in the system's.
 shlib_dirs=()
-[ -d "/usr/$triplet/lib" ] && shlib_dirs+=(-l"/usr/$triplet/lib")
+if [ "$arch" != "$(dpkg --print-architecture)" ]; then
+    shlib_dirs+=(-l"/usr/$triplet/lib")
+fi
 # DEBIAN marks the package's root for dpkg-shlibdeps.
 mkdir -p "$root/DEBIAN"
 (

@@ -43,6 +43,8 @@ step "a. two release runs"
 check "release run in $first" release_run "$first" UTC 022
 check "release run in $second" release_run "$second" Asia/Kathmandu 077
 mapfile -t artefacts < <(cd "$first/dist" 2>/dev/null && ls)
+version="$(sed -n 's/^project(tl_example_fx_hs1 VERSION \([0-9.]*\) .*/\1/p' "$first/CMakeLists.txt")"
+amd64_deb="tl-example-fx-hs1_${version}_amd64.deb"
 names() { (cd "$1" && ls); }
 check "both runs wrote the same files: ${artefacts[*]}" \
     diff <(names "$first/dist") <(names "$second/dist")
@@ -67,6 +69,15 @@ no_build_paths() {
     [ "$rc" -eq 1 ]
 }
 check "no artefact holds a path of the machine that built it" no_build_paths
+
+# The package's module, hardened and stripped, keeps the build tree's ABI.
+module="$unpacked/$amd64_deb/usr/lib/vst3/tl_example_fx_hs1.vst3/Contents/x86_64-linux/tl_example_fx_hs1.so"
+check "the packaged module exports exactly GetPluginFactory, ModuleEntry, ModuleExit and TCharToD" \
+    test "$(nm -D --defined-only --format=just-symbols "$module" | LC_ALL=C sort | tr '\n' ' ')" = \
+    "GetPluginFactory ModuleEntry ModuleExit TCharToD "
+check "the packaged module needs only the C and math libraries" \
+    test "$(readelf -d "$module" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | LC_ALL=C sort | tr '\n' ' ')" = \
+    "libc.so.6 libm.so.6 "
 
 step "b. lintian $(lintian --version | sed 's/^Lintian v//')"
 overrides="$first/tools/release/debian/lintian-overrides"
@@ -94,13 +105,12 @@ summary release || failed_part=1
 
 # The scripts of the commit, against its README; each prints its own counts.
 step "c. listings against the README"
-version="$(sed -n 's/^project(tl_example_fx_hs1 VERSION \([0-9.]*\) .*/\1/p' "$first/CMakeLists.txt")"
 bash "$first/tests/release/listings.sh" "$first/dist" "$version" || failed_part=1
 
 step "d. installed in a fresh Debian root"
 reference_render="$HS1_ROOT/build/tools/hs1-render/hs1-render"
 [ -x "$reference_render" ] || reference_render=""
-bash "$first/tests/release/install.sh" "$first/dist/tl-example-fx-hs1_${version}_amd64.deb" \
+bash "$first/tests/release/install.sh" "$first/dist/$amd64_deb" \
     ${reference_render:+"$reference_render"} || failed_part=1
 
 [ -z "${failed_part:-}" ]
