@@ -20,19 +20,7 @@ timeout 600 cmake --build "$build" -j "$HS1_JOBS"
 
 bundle="$build/tl_example_fx_hs1.vst3"
 binary="$bundle/Contents/MacOS/tl_example_fx_hs1"
-passed=0
-failed=0
-check() {
-    local what="$1"
-    shift
-    if "$@"; then
-        passed=$((passed + 1))
-        echo "ok:   $what"
-    else
-        failed=$((failed + 1))
-        echo "FAIL: $what"
-    fi
-}
+source "$HS1_ROOT/tools/checks.sh"
 # True when the value found ($1) is the one expected ($2); shows both otherwise.
 same() {
     [ "$1" = "$2" ] && return 0
@@ -76,8 +64,7 @@ done
 check "CFBundleExecutable names the executable's file" \
     same "$(plist_value CFBundleExecutable)" "$(basename "$binary")"
 
-echo "macOS bundle checks: $passed passed, $failed failed"
-[ "$failed" -eq 0 ] || exit 1
+summary "macOS bundle checks" || exit 1
 
 step "the macOS module run through our Mach-O loader"
 linux_build="$HS1_ROOT/build"
