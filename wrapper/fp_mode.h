@@ -16,8 +16,8 @@ constexpr unsigned mxcsrFlushToZero = 0x8000;
 constexpr unsigned mxcsrDenormalsAreZero = 0x40;
 
 struct fpModeSaved {
-    unsigned denormalsAreZero; // the host's DAZ bit, in place
     unsigned flushToZero;      // the host's FTZ bit, in place
+    unsigned denormalsAreZero; // the host's DAZ bit, in place
 };
 
 // Sets one MXCSR bit by read-modify-write and returns its earlier state.
@@ -34,10 +34,9 @@ inline void mxcsrRestore(unsigned bit, unsigned earlier) {
 
 // FTZ first, then DAZ, each by its own read-modify-write.
 inline fpModeSaved fpModeEnter() {
-    fpModeSaved saved;
-    saved.flushToZero = mxcsrSet(mxcsrFlushToZero);
-    saved.denormalsAreZero = mxcsrSet(mxcsrDenormalsAreZero);
-    return saved;
+    unsigned flushToZero = mxcsrSet(mxcsrFlushToZero);
+    unsigned denormalsAreZero = mxcsrSet(mxcsrDenormalsAreZero);
+    return fpModeSaved{flushToZero, denormalsAreZero};
 }
 
 inline void fpModeRestore(fpModeSaved saved) {
