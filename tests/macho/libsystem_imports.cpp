@@ -56,6 +56,7 @@ struct Import {
 // Every name the bundle may import: the list in cmake/macos-shim/libSystem.tbd.
 const Import imports[] = {
     {"___bzero", address(bzero)},
+    {"_bzero", address(bzero)}, // the arm64 slice's name for it
     {"___stack_chk_fail", address(stackCheckFailed)},
     {"___stack_chk_guard", &stackGuard},
     {"_calloc", address(calloc)},
