@@ -79,5 +79,6 @@ inline void fpModeRestore(fpModeSaved saved) {
 }
 
 #else
+// cppcheck-suppress preprocessorErrorDirective ; it checks with neither processor defined
 #error "no floating-point mode for this processor: add its flush-to-zero control here"
 #endif
