@@ -425,6 +425,9 @@ bool MachOImage::bind(Range stream, bool lazy, const ImportResolver& resolve) {
 }
 
 bool MachOImage::protect() {
+    // Code written through the data cache must reach the instruction cache
+    // before it runs (a no-op on x86-64).
+    __builtin___clear_cache(reinterpret_cast<char*>(base_), reinterpret_cast<char*>(base_ + size_));
     for (const Segment& seg : segments_) {
         if (seg.vmSize == 0) {
             continue;

@@ -1,6 +1,7 @@
 // A small loader for 64-bit Mach-O bundles of the processor it runs on, so
 // that a Linux test can run the code of the cross-built macOS module: on
-// x86-64 both systems call functions the System V way. It takes the matching
+// x86-64 both systems call functions the System V way, and on arm64 they
+// differ only where libsystem_imports.cpp adapts. It takes the matching
 // slice of a universal file, maps the segments, applies the rebases and binds
 // of the dyld info with imports from a resolver, runs the initialisers and
 // finds exports through the export trie. It binds lazy imports at load time,

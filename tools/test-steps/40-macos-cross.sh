@@ -6,11 +6,11 @@
 # and load nothing but libSystem, beside the Info.plist and PkgInfo of the
 # native build. The allowed imports are the names in
 # cmake/macos-shim/libSystem.tbd: any other one fails the link.
-# Then it runs the x86_64 slice's code here through our Mach-O loader
-# (tests/macho) and compares what it computes with the Linux module, down to
-# the bits.
+# Then it runs each slice's code here through our Mach-O loader (tests/macho),
+# the arm64 one under qemu-aarch64, and compares what it computes with the
+# Linux module, down to the bits.
 source "$(dirname "$0")/../lib.sh"
-ensure_packages clang lld llvm file
+ensure_packages clang lld llvm file python3 g++-aarch64-linux-gnu qemu-user googletest
 
 build="$HS1_ROOT/build-macos"
 # Clang's Darwin driver turns LIBRARY_PATH into linker search paths: keep the
@@ -155,3 +155,19 @@ if [ ! -f "$reference" ]; then
 fi
 HS1_MACHO_MODULE="$binary" timeout 120 "$render" "$linux_build/tests/macho/hs1_macho_proxy.so" \
     --compare "$reference"
+
+# The arm64 slice, the same way: our loader and the render built for Linux on
+# 64-bit ARM (step 35's build tree), run under qemu-aarch64.
+step "the macOS module's arm64 slice run through our Mach-O loader under qemu-aarch64"
+arm_build="$HS1_ROOT/build-aarch64"
+if [ ! -f "$arm_build/CMakeCache.txt" ]; then
+    # Left by 35-linux-aarch64.sh; configured as there when this step runs alone.
+    timeout 120 cmake -S "$HS1_ROOT" -B "$arm_build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        -DHS1_WERROR=ON -DCMAKE_TOOLCHAIN_FILE="$HS1_ROOT/cmake/aarch64-linux.cmake"
+fi
+timeout 600 cmake --build "$arm_build" -j "$HS1_JOBS" \
+    --target hs1_macho_tests hs1_macho_proxy render_reference
+qemu=(qemu-aarch64 -L /usr/aarch64-linux-gnu)
+HS1_MACOS_BUNDLE="$bundle" timeout 300 "${qemu[@]}" "$arm_build/tests/macho/hs1_macho_tests"
+HS1_MACHO_MODULE="$binary" timeout 300 "${qemu[@]}" "$arm_build/tests/render/render_reference" \
+    "$arm_build/tests/macho/hs1_macho_proxy.so" --compare "$reference"
