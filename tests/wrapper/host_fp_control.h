@@ -6,6 +6,8 @@
 
 #include <stdint.h>
 
+#include "fp_mode.h"
+
 namespace hostfp {
 
 #if defined(__x86_64__)
@@ -40,13 +42,12 @@ constexpr word defaultNaN = word{1} << 25;
 // Modes a host may run with: flushing or not, with other bits.
 constexpr word hostModes[] = {flushBits, 0, flushBits | defaultNaN, roundTowardZero, defaultNaN};
 
+// The plain register moves are the plug-in's own; the bits above are not.
 inline word read() {
-    word value;
-    __asm__ volatile("mrs %0, fpcr" : "=r"(value)::"memory");
-    return value;
+    return fpcrRead();
 }
 inline void write(word value) {
-    __asm__ volatile("msr fpcr, %0" ::"r"(value) : "memory");
+    fpcrWrite(value);
 }
 
 #endif
