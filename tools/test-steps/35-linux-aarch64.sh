@@ -5,7 +5,7 @@
 # is compared with the x86-64 Linux build's (step 10 writes
 # build/render_reference.f32) bit for bit.
 source "$(dirname "$0")/../lib.sh"
-ensure_packages g++-aarch64-linux-gnu qemu-user googletest binutils
+ensure_packages g++-aarch64-linux-gnu binutils-aarch64-linux-gnu qemu-user googletest
 
 build="$HS1_ROOT/build-aarch64"
 reference="$HS1_ROOT/build/render_reference.f32"
@@ -22,3 +22,15 @@ timeout 1200 cmake --build "$build" -j "$HS1_JOBS"
 
 step "tests under qemu-aarch64"
 timeout 900 ctest --test-dir "$build" --output-on-failure -j "$HS1_JOBS" --timeout 300
+
+# GCC fuses a multiply and an add into one rounding on arm64 unless told not
+# to, which changes bits: the module must hold no fused instruction at all.
+step "no fused multiply-add in the module"
+module="$build/tl_example_fx_hs1.vst3/Contents/aarch64-linux/tl_example_fx_hs1.so"
+fused=$(aarch64-linux-gnu-objdump -d "$module" |
+    grep -cE $'\t''(fn?madd|fn?msub|fmla|fmls)[[:space:]]' || true)
+if [ "$fused" -ne 0 ]; then
+    echo "aarch64 module checks: 0 passed, 1 failed ($fused fused multiply-adds)"
+    exit 1
+fi
+echo "aarch64 module checks: 1 passed, 0 failed"
