@@ -12,13 +12,10 @@
 #include <string>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <xmmintrin.h>
-#endif
-
 #include <benchmark/benchmark.h>
 
 #include "dsp_adapter.h"
+#include "fp_mode.h"
 
 namespace {
 
@@ -179,10 +176,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
 } // namespace
 
 int main(int argc, char** argv) {
-#if defined(__SSE2__)
-    // The processor runs the filter with flush-to-zero and denormals-are-zero.
-    _mm_setcsr(_mm_getcsr() | 0x8040u);
-#endif
+    // The processor runs the filter with subnormals flushed to zero.
+    fpModeEnter();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "factory.h"
+#include "fp_mode.h"
 #include "host_module.h"
 #include "ids.h"
 #include "param_changes.h"
@@ -61,8 +62,7 @@ void BM_DspProcess(benchmark::State& state) {
     input(in);
     float* inputs[1] = {in.data()};
     float* outputs[1] = {out.data()};
-    unsigned csr = __builtin_ia32_stmxcsr();
-    __builtin_ia32_ldmxcsr(csr | 0x8040); // as inside process
+    fpModeSaved hostMode = fpModeEnter(); // as inside process
     int i = 0;
     for (auto _ : state) {
         dspSetParameter(&coeffs, 0, automation.cutoffPlain[static_cast<size_t>(i)]);
@@ -71,7 +71,7 @@ void BM_DspProcess(benchmark::State& state) {
         benchmark::DoNotOptimize(out.data());
         i = (i + 1) % valueCount;
     }
-    __builtin_ia32_ldmxcsr(csr);
+    fpModeRestore(hostMode);
     state.SetItemsProcessed(state.iterations() * block);
 }
 

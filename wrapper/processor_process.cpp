@@ -2,25 +2,10 @@
 // passes, and the filter or silence in between.
 #include <string.h>
 
+#include "fp_mode.h"
 #include "processor.h"
 
 namespace {
-
-constexpr unsigned mxcsrFlushToZero = 0x8000;
-constexpr unsigned mxcsrDenormalsAreZero = 0x40;
-
-// Sets one MXCSR bit by read-modify-write and returns its earlier state.
-unsigned mxcsrSet(unsigned bit) {
-    unsigned before = __builtin_ia32_stmxcsr();
-    __builtin_ia32_ldmxcsr(before | bit);
-    return before & bit;
-}
-
-// Puts one MXCSR bit back as it was, leaving every other bit (the
-// exception flags raised meanwhile among them) as it is now.
-void mxcsrRestore(unsigned bit, unsigned earlier) {
-    __builtin_ia32_ldmxcsr((__builtin_ia32_stmxcsr() & ~bit) | earlier);
-}
 
 void zeroChannel(float* channel, int32 numSamples) {
     if (channel && numSamples > 0) {
@@ -76,12 +61,10 @@ void processAudio(pluginObject* record, const ProcessData* data) {
 // [audio thread] Never waits, never allocates, always answers kResultOk.
 tresult pluginProcess(IAudioProcessor* self, ProcessData* data) {
     pluginObject* record = pluginFromAudioProcessor(self);
-    unsigned flushToZero = mxcsrSet(mxcsrFlushToZero);
-    unsigned denormalsAreZero = mxcsrSet(mxcsrDenormalsAreZero);
+    fpModeSaved hostMode = fpModeEnter();
     processParams(record, data, true);
     processAudio(record, data);
     processParams(record, data, false);
-    mxcsrRestore(mxcsrFlushToZero, flushToZero);
-    mxcsrRestore(mxcsrDenormalsAreZero, denormalsAreZero);
+    fpModeRestore(hostMode);
     return kResultOk;
 }

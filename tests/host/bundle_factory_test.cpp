@@ -12,10 +12,17 @@
 
 namespace {
 
+// The VST 3 folder of the processor these tests were compiled for.
+#if defined(__x86_64__)
+constexpr const char* binaryFolder = "x86_64-linux";
+#elif defined(__aarch64__)
+constexpr const char* binaryFolder = "aarch64-linux";
+#endif
+
 TEST(Bundle, LaysOutTheStandardDirectories) {
     namespace fs = std::filesystem;
     fs::path binary(HS1_BUNDLE_BINARY);
-    EXPECT_EQ(binary.parent_path().filename(), "x86_64-linux");
+    EXPECT_EQ(binary.parent_path().filename(), binaryFolder);
     EXPECT_TRUE(fs::is_directory(binary.parent_path().parent_path() / "Resources"));
     EXPECT_EQ(binary.parent_path().parent_path().parent_path().filename(),
               "tl_example_fx_hs1.vst3");

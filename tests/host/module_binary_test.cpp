@@ -40,6 +40,18 @@ TEST(ModuleBinary, ExportsExactlyTheEntryPoints) {
         << names;
 }
 
+// The module's processor is the one the tests were compiled for, so a
+// cross build that picked the build machine's compiler shows here.
+TEST(ModuleBinary, IsCodeForThisProcessor) {
+#if defined(__x86_64__)
+    const std::string expected = "Advanced Micro Devices X86-64";
+#elif defined(__aarch64__)
+    const std::string expected = "AArch64";
+#endif
+    std::string machine = run("readelf -h '" HS1_BUNDLE_BINARY "' | sed -n 's/^ *Machine: *//p'");
+    EXPECT_EQ(machine, expected + "\n");
+}
+
 #if !defined(HS1_SANITIZED)
 TEST(ModuleBinary, NeedsOnlyTheCAndMathLibraries) {
     std::string needed =

@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 #include <math.h>
+#include <stdarg.h>
 #include <sched.h>
 #include <stdint.h>
 #include <stdio.h>
@@ -44,6 +45,38 @@ int imageDladdr(const void* address, Dl_info* info) {
     return 1;
 }
 
+#if defined(__aarch64__)
+// Apple's arm64 calling convention differs from Linux's for variadic
+// arguments: all of them go on the stack, one 8-byte slot each, and a
+// va_list is a plain pointer to the next slot. Linux's va_list is a record
+// that also points into the saved argument registers; with both register
+// offsets at 0 it takes every argument from its stack pointer instead, in
+// the same 8-byte slots. (Apple also reserves x18, which its code therefore
+// never touches; nothing here needs it.)
+struct linuxVaList {
+    void* stack;
+    void* generalRegistersEnd;
+    void* vectorRegistersEnd;
+    int generalOffset;
+    int vectorOffset;
+};
+static_assert(sizeof(linuxVaList) == sizeof(va_list));
+
+int appleVsnprintf(char* buffer, size_t size, const char* format, void* appleArgs) {
+    linuxVaList fields{appleArgs, nullptr, nullptr, 0, 0};
+    va_list args;
+    memcpy(&args, &fields, sizeof args);
+    return vsnprintf(buffer, size, format, args);
+}
+
+int appleVsprintf(char* buffer, const char* format, void* appleArgs) {
+    linuxVaList fields{appleArgs, nullptr, nullptr, 0, 0};
+    va_list args;
+    memcpy(&args, &fields, sizeof args);
+    return vsprintf(buffer, format, args);
+}
+#endif
+
 template <class Function> void* address(Function* function) {
     return reinterpret_cast<void*>(function);
 }
@@ -56,6 +89,7 @@ struct Import {
 // Every name the bundle may import: the list in cmake/macos-shim/libSystem.tbd.
 const Import imports[] = {
     {"___bzero", address(bzero)},
+    {"_bzero", address(bzero)}, // the arm64 slice's name for it
     {"___stack_chk_fail", address(stackCheckFailed)},
     {"___stack_chk_guard", &stackGuard},
     {"_calloc", address(calloc)},
@@ -72,9 +106,14 @@ const Import imports[] = {
     {"_strdup", address(strdup)},
     {"_strlen", address(strlen)},
     {"_strrchr", address(static_cast<char* (*)(char*, int)>(strrchr))},
+#if defined(__aarch64__)
+    {"_vsnprintf", address(appleVsnprintf)},
+    {"_vsprintf", address(appleVsprintf)},
+#else
     // The System V va_list is one and the same on both systems.
     {"_vsnprintf", address(vsnprintf)},
     {"_vsprintf", address(vsprintf)},
+#endif
     {"dyld_stub_binder", address(lazyBinderReached)},
 };
 

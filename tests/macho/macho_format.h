@@ -9,6 +9,7 @@ namespace macho {
 
 constexpr uint32_t magic64 = 0xFEEDFACF;
 constexpr uint32_t cpuTypeX86_64 = 0x01000007;
+constexpr uint32_t cpuTypeArm64 = 0x0100000C;
 constexpr uint32_t fileTypeBundle = 8;
 
 constexpr uint32_t lcSymtab = 0x2;
@@ -28,6 +29,23 @@ struct Header {
     uint32_t commandsSize;
     uint32_t flags;
     uint32_t reserved;
+};
+
+// A universal file: this header, then one FatArch per slice, every field
+// big-endian; each slice is a whole Mach-O file at its offset.
+constexpr uint32_t fatMagic = 0xCAFEBABE;
+
+struct FatHeader {
+    uint32_t magic;
+    uint32_t archCount;
+};
+
+struct FatArch {
+    uint32_t cpuType;
+    uint32_t cpuSubtype;
+    uint32_t offset;
+    uint32_t size;
+    uint32_t alignShift;
 };
 
 struct LoadCommand {

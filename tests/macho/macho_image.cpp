@@ -31,7 +31,51 @@ uint64_t pageRoundUp(uint64_t value) {
     return (value + page - 1) / page * page;
 }
 
+uint32_t bigEndian(uint32_t value) {
+    return __builtin_bswap32(value);
+}
+
 } // namespace
+
+uint32_t macho::hostCpuType() {
+#if defined(__x86_64__)
+    return cpuTypeX86_64;
+#elif defined(__aarch64__)
+    return cpuTypeArm64;
+#else
+#error "no Mach-O CPU type for this processor"
+#endif
+}
+
+bool macho::findSlice(const std::vector<uint8_t>& file, uint32_t cpuType, size_t* offset,
+                      size_t* size, std::string* error) {
+    FatHeader header;
+    if (!readRecord(file, 0, &header) || bigEndian(header.magic) != fatMagic) {
+        *offset = 0;
+        *size = file.size();
+        return true;
+    }
+    uint32_t count = bigEndian(header.archCount);
+    for (uint32_t i = 0; i < count; ++i) {
+        FatArch arch;
+        if (!readRecord(file, sizeof header + i * sizeof arch, &arch)) {
+            *error = "universal file's slice table runs past the file";
+            return false;
+        }
+        if (bigEndian(arch.cpuType) != cpuType) {
+            continue;
+        }
+        *offset = bigEndian(arch.offset);
+        *size = bigEndian(arch.size);
+        if (*offset > file.size() || file.size() - *offset < *size) {
+            *error = "universal file's slice runs past the file";
+            return false;
+        }
+        return true;
+    }
+    *error = "universal file without a slice for this processor";
+    return false;
+}
 
 bool MachOImage::fail(const std::string& message) {
     error_ = path_ + ": " + message;
@@ -55,6 +99,15 @@ bool MachOImage::load(const std::string& path, const ImportResolver& resolve) {
         return fail("cannot open");
     }
     file_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    // From here on the file is the slice alone: its offsets count from its start.
+    size_t sliceOffset = 0;
+    size_t sliceSize = 0;
+    std::string problem;
+    if (!macho::findSlice(file_, macho::hostCpuType(), &sliceOffset, &sliceSize, &problem)) {
+        return fail(problem);
+    }
+    file_.erase(file_.begin() + static_cast<ptrdiff_t>(sliceOffset + sliceSize), file_.end());
+    file_.erase(file_.begin(), file_.begin() + static_cast<ptrdiff_t>(sliceOffset));
     if (!readCommands() || !mapSegments() || !rebase() || !bind(binds_, false, resolve) ||
         !bind(lazyBinds_, true, resolve) || !protect()) {
         return false;
@@ -83,8 +136,8 @@ bool MachOImage::readCommands() {
     if (!readRecord(file_, 0, &header) || header.magic != macho::magic64) {
         return fail("not a 64-bit Mach-O file");
     }
-    if (header.cpuType != macho::cpuTypeX86_64 || header.fileType != macho::fileTypeBundle) {
-        return fail("not an x86-64 bundle");
+    if (header.cpuType != macho::hostCpuType() || header.fileType != macho::fileTypeBundle) {
+        return fail("not a bundle for this processor");
     }
     bool haveDyldInfo = false;
     size_t at = sizeof header;
@@ -372,6 +425,9 @@ bool MachOImage::bind(Range stream, bool lazy, const ImportResolver& resolve) {
 }
 
 bool MachOImage::protect() {
+    // Code written through the data cache must reach the instruction cache
+    // before it runs (a no-op on x86-64).
+    __builtin___clear_cache(reinterpret_cast<char*>(base_), reinterpret_cast<char*>(base_ + size_));
     for (const Segment& seg : segments_) {
         if (seg.vmSize == 0) {
             continue;

@@ -1,9 +1,11 @@
-// A small loader for x86-64 Mach-O bundles, so that a Linux test can run the
-// code of the cross-built macOS module: both systems call functions the
-// System V way. It maps the segments, applies the rebases and binds of the
-// dyld info with imports from a resolver, runs the initialisers and finds
-// exports through the export trie. It binds lazy imports at load time, so
-// dyld_stub_binder is never reached.
+// A small loader for 64-bit Mach-O bundles of the processor it runs on, so
+// that a Linux test can run the code of the cross-built macOS module: on
+// x86-64 both systems call functions the System V way, and on arm64 they
+// differ only where libsystem_imports.cpp adapts. It takes the matching
+// slice of a universal file, maps the segments, applies the rebases and binds
+// of the dyld info with imports from a resolver, runs the initialisers and
+// finds exports through the export trie. It binds lazy imports at load time,
+// so dyld_stub_binder is never reached.
 #pragma once
 
 #include <stddef.h>
@@ -12,6 +14,16 @@
 #include <functional>
 #include <string>
 #include <vector>
+
+namespace macho {
+// The Mach-O CPU type of the processor this code runs on.
+uint32_t hostCpuType();
+// Where the slice for a CPU type lies in a file: the whole file when it is
+// a thin one. False with the reason when a universal file has no such slice
+// or its table or the slice runs past the file.
+bool findSlice(const std::vector<uint8_t>& file, uint32_t cpuType, size_t* offset, size_t* size,
+               std::string* error);
+} // namespace macho
 
 class MachOImage {
   public:
@@ -23,8 +35,9 @@ class MachOImage {
     MachOImage& operator=(const MachOImage&) = delete;
     ~MachOImage() { unload(); }
 
-    // False with error() when the file is no x86-64 bundle, uses a feature the
-    // loader lacks, or imports a name the resolver does not know.
+    // False with error() when the file holds no bundle for this processor,
+    // uses a feature the loader lacks, or imports a name the resolver does
+    // not know.
     bool load(const std::string& path, const ImportResolver& resolve);
     void unload();
 

@@ -2,7 +2,9 @@
 // the files and imports it refuses without touching memory it did not map.
 #include <gtest/gtest.h>
 
+#include <stdint.h>
 #include <stdlib.h>
+#include <string.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "libsystem_imports.h"
+#include "macho_format.h"
 #include "macho_image.h"
 #include "macos_bundle.h"
 
@@ -60,13 +63,48 @@ class MachOLoaderRefuses : public ::testing::Test {
     }
     void TearDown() override { fs::remove_all(root); }
 
-    // The bundle's first bytes only, as a file of its own.
-    std::string truncatedCopy(size_t bytes) {
-        std::vector<char> whole = readFile(macosBinary());
-        std::string path = (root / ("cut-" + std::to_string(bytes))).string();
+    std::string write(const std::string& name, const std::vector<uint8_t>& bytes) {
+        std::string path = (root / name).string();
         std::ofstream(path, std::ios::binary)
-            .write(whole.data(), static_cast<std::streamsize>(std::min(bytes, whole.size())));
+            .write(reinterpret_cast<const char*>(bytes.data()),
+                   static_cast<std::streamsize>(bytes.size()));
         return path;
+    }
+
+    // The first bytes of one slice of the universal file (or of the whole
+    // file, for CPU type 0) as a file of their own.
+    std::string copyOf(uint32_t cpuType, size_t bytes = SIZE_MAX) {
+        std::vector<uint8_t> whole = readBytes(macosBinary());
+        size_t offset = 0;
+        size_t size = whole.size();
+        std::string error;
+        if (cpuType != 0) {
+            EXPECT_TRUE(macho::findSlice(whole, cpuType, &offset, &size, &error)) << error;
+        }
+        std::vector<uint8_t> cut(whole.begin() + static_cast<ptrdiff_t>(offset),
+                                 whole.begin() +
+                                     static_cast<ptrdiff_t>(offset + std::min(bytes, size)));
+        return write("copy-" + std::to_string(cpuType) + "-" + std::to_string(cut.size()), cut);
+    }
+    std::string truncatedCopy(size_t bytes) { return copyOf(macho::hostCpuType(), bytes); }
+
+    // The universal file with this processor's slice entry naming another
+    // processor (PowerPC), so no slice is left for this one.
+    std::string withoutTheHostSlice() {
+        std::vector<uint8_t> file = readBytes(macosBinary());
+        const uint8_t host[4] = {uint8_t(macho::hostCpuType() >> 24), 0, 0,
+                                 uint8_t(macho::hostCpuType())};
+        for (size_t at = 8; at + 20 <= file.size() && at < 8 + 4 * 20; at += 20) {
+            if (memcmp(&file[at], host, 4) == 0) {
+                file[at + 3] = 0x12;
+            }
+        }
+        return write("other-processors-only", file);
+    }
+
+    static std::vector<uint8_t> readBytes(const std::string& path) {
+        std::vector<char> bytes = readFile(path);
+        return {bytes.begin(), bytes.end()};
     }
 
     fs::path root;
@@ -82,6 +120,12 @@ TEST_F(MachOLoaderRefuses, FilesItCannotLoad) {
         {truncatedCopy(16), "not a 64-bit Mach-O file"},
         {truncatedCopy(64), "truncated segment command"},
         {truncatedCopy(8192), "past the file"},
+        {copyOf(0, 16), "slice table runs past the file"},
+        {copyOf(0, 8192), "slice runs past the file"},
+        {withoutTheHostSlice(), "without a slice for this processor"},
+        {copyOf(macho::hostCpuType() == macho::cpuTypeArm64 ? macho::cpuTypeX86_64
+                                                            : macho::cpuTypeArm64),
+         "not a bundle for this processor"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
@@ -120,23 +164,27 @@ TEST_F(MachOLoaderRefuses, ImportsNoOneProvides) {
     }
 }
 
-// The link allows exactly the names of our libSystem stub; the loader must
-// have a host function for each, and for nothing else.
+// The link allows exactly the names of our libSystem stub, in each of its
+// lists (one per set of architectures); the loader must have a host function
+// for each, and for nothing else.
 TEST(LibSystemImports, AnswerEveryNameTheLinkAllows) {
     std::vector<char> bytes = readFile(HS1_LIBSYSTEM_STUB);
     std::string stub(bytes.begin(), bytes.end());
-    size_t open = stub.find('[', stub.find("symbols:"));
-    size_t close = stub.find(']', open);
-    ASSERT_NE(close, std::string::npos);
-    // A flow list: names, some quoted, between commas and white space.
-    std::istringstream list(stub.substr(open + 1, close - open - 1));
     int count = 0;
-    for (std::string name; std::getline(list, name, ',');) {
-        name.erase(std::remove_if(name.begin(), name.end(),
-                                  [](char c) { return isspace(c) || c == '\''; }),
-                   name.end());
-        EXPECT_NE(libSystemImport("/usr/lib/libSystem.B.dylib", name), nullptr) << name;
-        ++count;
+    for (size_t at = stub.find("symbols:"); at != std::string::npos;
+         at = stub.find("symbols:", at + 1)) {
+        size_t open = stub.find('[', at);
+        size_t close = stub.find(']', open);
+        ASSERT_NE(close, std::string::npos);
+        // A flow list: names, some quoted, between commas and white space.
+        std::istringstream list(stub.substr(open + 1, close - open - 1));
+        for (std::string name; std::getline(list, name, ',');) {
+            name.erase(std::remove_if(name.begin(), name.end(),
+                                      [](char c) { return isspace(c) || c == '\''; }),
+                       name.end());
+            EXPECT_NE(libSystemImport("/usr/lib/libSystem.B.dylib", name), nullptr) << name;
+            ++count;
+        }
     }
     EXPECT_GT(count, 0);
     EXPECT_EQ(libSystemImport("/usr/lib/libSystem.B.dylib", "_printf"), nullptr);

@@ -190,8 +190,12 @@ std::vector<float> render(Session& session) {
         }
         if (random.below(200) == 0) {
             // A host restoring a project between two blocks, in plain units.
-            session.restore(static_cast<float>(20.0 + random.unit() * 19980.0),
-                            static_cast<float>(-20.0 + random.unit() * 40.0));
+            // The gain is drawn first, in a statement of its own: the order in
+            // which a call's arguments are evaluated is the compiler's choice
+            // (GCC takes x86-64's from last to first, arm64's from first to last).
+            const float restoredGain = static_cast<float>(-20.0 + random.unit() * 40.0);
+            const float restoredCutoff = static_cast<float>(20.0 + random.unit() * 19980.0);
+            session.restore(restoredCutoff, restoredGain);
         }
         if (!rateChanged && done >= sessionSamples / 2) {
             // Reset and change of sample rate halfway.

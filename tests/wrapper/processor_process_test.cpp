@@ -1,6 +1,8 @@
 // The process call: audio bits, buffers and buses, and the floating-point mode.
 #include "processor_fixture.h"
 
+#include "host_fp_control.h"
+
 #include <cmath>
 
 namespace {
@@ -149,28 +151,29 @@ TEST_F(ProcessorProcess, MissingChannelsGiveSilence) {
     EXPECT_EQ(processor->vtbl->process(processor, &noOutputs), kResultOk);
 }
 
-constexpr unsigned ftz = 0x8000, daz = 0x40, statusFlags = 0x3F;
-
+// The host's whole mode comes back: the flush bits as the host had them,
+// every other mode bit untouched; only exception flags may have been raised.
 TEST_F(ProcessorProcess, RestoresTheHostsFlushModes) {
-    const unsigned original = __builtin_ia32_stmxcsr();
-    const unsigned roundTowardZero = 0x6000;
-    for (unsigned mode : {ftz, 0u, daz | ftz, daz | roundTowardZero}) {
-        unsigned before = (original & ~(ftz | daz | statusFlags)) | mode;
-        __builtin_ia32_ldmxcsr(before);
+    using namespace hostfp;
+    const word original = read();
+    const word cleared = original & ~(flushBits | statusBits);
+    for (word mode : hostModes) {
+        word before = cleared | mode;
+        write(before);
         process(std::vector<float>(8, 0.25f));
-        unsigned after = __builtin_ia32_stmxcsr();
-        __builtin_ia32_ldmxcsr(original);
-        EXPECT_EQ(after & ~statusFlags, before & ~statusFlags) << std::hex << mode;
+        word after = read();
+        write(original);
+        EXPECT_EQ(after & ~statusBits, before & ~statusBits) << std::hex << mode;
     }
 }
 
 TEST_F(ProcessorProcess, FlushesDenormalsInsideTheCall) {
-    const unsigned original = __builtin_ia32_stmxcsr();
-    __builtin_ia32_ldmxcsr(original & ~(ftz | daz));
+    const hostfp::word original = hostfp::read();
+    hostfp::write(original & ~hostfp::flushBits);
     const float denormal = 1e-40f;
     ASSERT_NE(std::fpclassify(denormal), FP_NORMAL);
     std::vector<float> out = process({denormal, denormal});
-    __builtin_ia32_ldmxcsr(original);
+    hostfp::write(original);
     // At 0 dB the filter passes its input exactly, so only the flush explains a zero.
     EXPECT_EQ(bitsOf(out[0]), 0u);
     EXPECT_EQ(bitsOf(out[1]), 0u);
