@@ -126,16 +126,36 @@ class ThreadingContract : public ::testing::TestWithParam<ContractCase> {
         }
     }
 
-    // One block of automation at `step`, both parameters at offset 0.
-    void processStep(MonoBlock& block, HostParamQueue& cutoff, HostParamQueue& gain,
-                     HostParamChanges& changes, std::vector<float>& samples, int step) {
-        cutoff.clear();
-        gain.clear();
-        cutoff.add(0, automationCutoff(step));
-        gain.add(0, automationGain(step));
-        block.fill(samples.data(), samples.data(), blockLength, changes.iface());
-        EXPECT_EQ(block.run(processor), kResultOk);
-    }
+    // The audio side of a host: blocks of automation on its own queues and
+    // buffer, processed in place.
+    class AudioThread {
+      public:
+        AudioThread(IAudioProcessor* processor, float level)
+            : processor_(processor), samples_(blockLength, level) {
+            changes_.addQueue(&cutoff_);
+            changes_.addQueue(&gain_);
+        }
+
+        // One block with both parameters at offset 0 as at `step`; false
+        // when the block's output is not finite.
+        bool processStep(int step) {
+            cutoff_.clear();
+            gain_.clear();
+            cutoff_.add(0, automationCutoff(step));
+            gain_.add(0, automationGain(step));
+            block_.fill(samples_.data(), samples_.data(), blockLength, changes_.iface());
+            EXPECT_EQ(block_.run(processor_), kResultOk);
+            return std::isfinite(samples_[blockLength - 1]);
+        }
+
+      private:
+        IAudioProcessor* processor_;
+        HostParamQueue cutoff_{cutoffId};
+        HostParamQueue gain_{gainId};
+        HostParamChanges changes_;
+        MonoBlock block_;
+        std::vector<float> samples_;
+    };
 
     std::vector<uint8_t> save() {
         MemoryStream stream;
@@ -150,14 +170,9 @@ class ThreadingContract : public ::testing::TestWithParam<ContractCase> {
     std::map<float, float> validPairs(const ContractCase& c) {
         std::map<float, float> pairs = {{1000.0f, 0.0f}};
         if (c.audio) {
-            HostParamQueue cutoff(cutoffId), gain(gainId);
-            HostParamChanges changes;
-            changes.addQueue(&cutoff);
-            changes.addQueue(&gain);
-            MonoBlock block;
-            std::vector<float> samples(blockLength, 0.0f);
+            AudioThread audio(processor, 0.0f);
             for (int step = 0; step < automationSteps; ++step) {
-                processStep(block, cutoff, gain, changes, samples, step);
+                audio.processStep(step);
                 StatePair pair = pairOf(save());
                 pairs[pair.cutoff] = pair.gain;
             }
@@ -229,17 +244,11 @@ TEST_P(ThreadingContract, OverlappingCallsKeepEveryAnswer) {
 
     if (c.audio) {
         roles.push_back([&] {
-            HostParamQueue cutoff(cutoffId), gain(gainId);
-            HostParamChanges changes;
-            changes.addQueue(&cutoff);
-            changes.addQueue(&gain);
-            MonoBlock block;
-            std::vector<float> samples(blockLength, 0.25f);
+            AudioThread audio(processor, 0.25f);
             bool finite = true;
             startTogether();
             for (int i = 0; i < audioBlocks; ++i) {
-                processStep(block, cutoff, gain, changes, samples, i % automationSteps);
-                finite = finite && std::isfinite(samples[blockLength - 1]);
+                finite = audio.processStep(i % automationSteps) && finite;
             }
             audioDone = true;
             EXPECT_TRUE(finite);
