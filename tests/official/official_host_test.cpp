@@ -4,7 +4,9 @@
 // own declarations are not seen here, so a wrong identifier, slot order or
 // record layout on our side shows up as a wrong answer.
 #include <gtest/gtest.h>
+#if defined(__x86_64__)
 #include <xmmintrin.h>
+#endif
 
 #include <math.h>
 #include <stdint.h>
@@ -764,6 +766,9 @@ HS1_HOST_TEST_F(OfficialProcessor, ProcessesAudioAndAutomation) {
     }
 }
 
+#if defined(__x86_64__)
+// The x86-64 control register as a host sees it; the process tests cover
+// every processor's mode.
 // Denormals are flushed for the plug-in's own call only: the host's thread
 // gets its flush, denormal and rounding bits back as they were.
 HS1_HOST_TEST_F(OfficialProcessor, LeavesTheHostsFloatingPointModeAsItWas) {
@@ -782,6 +787,7 @@ HS1_HOST_TEST_F(OfficialProcessor, LeavesTheHostsFloatingPointModeAsItWas) {
         EXPECT_EQ(after & (flushToZero | denormalsAreZero | rounding), mode) << std::hex << mode;
     }
 }
+#endif
 
 HS1_HOST_TEST_F(OfficialProcessor, SavesAndRestoresItsState) {
     EXPECT_EQ(saved(), (std::vector<uint8_t>{0x00, 0x00, 0x7A, 0x44, 0x00, 0x00, 0x00, 0x00}));
