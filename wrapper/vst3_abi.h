@@ -14,7 +14,6 @@
 // ---------------------------------------------------------------------------
 // Base types
 
-typedef int8_t int8;
 typedef uint8_t uint8;
 typedef int16_t int16;
 typedef uint16_t uint16;

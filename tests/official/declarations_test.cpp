@@ -42,7 +42,6 @@ template <class Ours, class Official> void expectSameRepresentation(const char* 
 
 TEST(Declarations, BaseTypesHaveThePublishedRepresentation) {
 #define EXPECT_TYPE(ours, official) expectSameRepresentation<ours, official>(#ours)
-    EXPECT_TYPE(int8, sdk::int8);
     EXPECT_TYPE(uint8, sdk::uint8);
     EXPECT_TYPE(int16, sdk::int16);
     EXPECT_TYPE(uint16, sdk::uint16);
