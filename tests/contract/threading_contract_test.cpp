@@ -9,6 +9,7 @@
 
 #include <string.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <functional>
@@ -127,11 +128,12 @@ class ThreadingContract : public ::testing::TestWithParam<ContractCase> {
     }
 
     // The audio side of a host: blocks of automation on its own queues and
-    // buffer, processed in place.
+    // buffer, processed in place from a fresh constant input each time, so
+    // no block's output feeds the next.
     class AudioThread {
       public:
         AudioThread(IAudioProcessor* processor, float level)
-            : processor_(processor), samples_(blockLength, level) {
+            : processor_(processor), level_(level), samples_(blockLength) {
             changes_.addQueue(&cutoff_);
             changes_.addQueue(&gain_);
         }
@@ -143,6 +145,7 @@ class ThreadingContract : public ::testing::TestWithParam<ContractCase> {
             gain_.clear();
             cutoff_.add(0, automationCutoff(step));
             gain_.add(0, automationGain(step));
+            std::fill(samples_.begin(), samples_.end(), level_);
             block_.fill(samples_.data(), samples_.data(), blockLength, changes_.iface());
             EXPECT_EQ(block_.run(processor_), kResultOk);
             return std::isfinite(samples_[blockLength - 1]);
@@ -150,6 +153,7 @@ class ThreadingContract : public ::testing::TestWithParam<ContractCase> {
 
       private:
         IAudioProcessor* processor_;
+        float level_;
         HostParamQueue cutoff_{cutoffId};
         HostParamQueue gain_{gainId};
         HostParamChanges changes_;
