@@ -6,7 +6,7 @@
 #include <string.h>
 
 #include "ids.h"
-#include "param_text.h"
+#include "controller_text.h"
 #include "parameters.h"
 #include "state_blob.h"
 

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "contract_factory.h"
-#include "host_ids.h"
+#include "ids.h"
 #include "host_module.h"
 #include "memory_stream.h"
 #include "param_changes.h"
@@ -94,11 +94,9 @@ class ThreadingContract : public ::testing::TestWithParam<ContractCase> {
     void SetUp() override {
         IPluginFactory3* factory = contractFactory();
         ASSERT_NE(factory, nullptr);
-        component = hostCreate<IComponent>(factory, hostIds::pluginCid,
-                                           hostIds::Steinberg_Vst_IComponent_iid);
+        component = hostCreate<IComponent>(factory, dataPluginCID, Steinberg_Vst_IComponent_iid);
         ASSERT_NE(component, nullptr);
-        processor =
-            hostQuery<IAudioProcessor>(component, hostIds::Steinberg_Vst_IAudioProcessor_iid);
+        processor = hostQuery<IAudioProcessor>(component, Steinberg_Vst_IAudioProcessor_iid);
         ASSERT_NE(processor, nullptr);
         ASSERT_EQ(component->vtbl->initialize(component, &context), kResultOk);
         ASSERT_EQ(component->vtbl->activateBus(component, kAudio, kInput, 0, 1), kResultOk);
@@ -107,8 +105,8 @@ class ThreadingContract : public ::testing::TestWithParam<ContractCase> {
         ASSERT_EQ(processor->vtbl->setupProcessing(processor, &setup), kResultOk);
         ASSERT_EQ(component->vtbl->setActive(component, 1), kResultOk);
 
-        controller = hostCreate<IEditController>(factory, hostIds::controllerCid,
-                                                 hostIds::Steinberg_Vst_IEditController_iid);
+        controller = hostCreate<IEditController>(factory, dataControllerCID,
+                                                 Steinberg_Vst_IEditController_iid);
         ASSERT_NE(controller, nullptr);
         ASSERT_EQ(controller->vtbl->initialize(controller, &context), kResultOk);
     }
@@ -323,9 +321,9 @@ template <class Interface> void churnReferences(Interface* object) {
 
 TEST_F(ThreadingContract, ReferenceCountsStayExactAcrossThreads) {
     auto* requirements = hostQuery<IProcessContextRequirements>(
-        component, hostIds::Steinberg_Vst_IProcessContextRequirements_iid);
+        component, Steinberg_Vst_IProcessContextRequirements_iid);
     ASSERT_NE(requirements, nullptr);
-    auto* mapping = hostQuery<IMidiMapping>(controller, hostIds::Steinberg_Vst_IMidiMapping_iid);
+    auto* mapping = hostQuery<IMidiMapping>(controller, Steinberg_Vst_IMidiMapping_iid);
     ASSERT_NE(mapping, nullptr);
     {
         std::thread a([&] { churnReferences(component); });

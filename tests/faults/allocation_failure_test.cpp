@@ -10,7 +10,7 @@
 
 #include "failing_malloc.h"
 #include "fixed_stream.h"
-#include "host_ids.h"
+#include "ids.h"
 #include "host_module.h"
 
 namespace {
@@ -58,8 +58,8 @@ class AllocationFailure : public ::testing::Test {
     }
 
     IComponent* newProcessor() {
-        auto* component = hostCreate<IComponent>(factory, hostIds::pluginCid,
-                                                 hostIds::Steinberg_Vst_IComponent_iid);
+        auto* component =
+            hostCreate<IComponent>(factory, dataPluginCID, Steinberg_Vst_IComponent_iid);
         EXPECT_NE(component, nullptr);
         if (component) {
             EXPECT_EQ(component->vtbl->initialize(component, &context), kResultOk);
@@ -67,8 +67,8 @@ class AllocationFailure : public ::testing::Test {
         return component;
     }
     IEditController* newController() {
-        auto* controller = hostCreate<IEditController>(factory, hostIds::controllerCid,
-                                                       hostIds::Steinberg_Vst_IEditController_iid);
+        auto* controller = hostCreate<IEditController>(factory, dataControllerCID,
+                                                       Steinberg_Vst_IEditController_iid);
         EXPECT_NE(controller, nullptr);
         if (controller) {
             EXPECT_EQ(controller->vtbl->initialize(controller, &context), kResultOk);
@@ -111,13 +111,11 @@ struct Creation {
 
 TEST_F(AllocationFailure, CreateInstanceAnswersOutOfMemoryAndWritesNothing) {
     const Creation creations[] = {
-        {"processor as IComponent", hostIds::pluginCid, hostIds::Steinberg_Vst_IComponent_iid},
-        {"processor as IAudioProcessor", hostIds::pluginCid,
-         hostIds::Steinberg_Vst_IAudioProcessor_iid},
-        {"processor as FUnknown", hostIds::pluginCid, hostIds::Steinberg_FUnknown_iid},
-        {"controller as IEditController", hostIds::controllerCid,
-         hostIds::Steinberg_Vst_IEditController_iid},
-        {"controller as IPluginBase", hostIds::controllerCid, hostIds::Steinberg_IPluginBase_iid},
+        {"processor as IComponent", dataPluginCID, Steinberg_Vst_IComponent_iid},
+        {"processor as IAudioProcessor", dataPluginCID, Steinberg_Vst_IAudioProcessor_iid},
+        {"processor as FUnknown", dataPluginCID, Steinberg_FUnknown_iid},
+        {"controller as IEditController", dataControllerCID, Steinberg_Vst_IEditController_iid},
+        {"controller as IPluginBase", dataControllerCID, Steinberg_IPluginBase_iid},
     };
     for (const Creation& creation : creations) {
         SCOPED_TRACE(creation.what);

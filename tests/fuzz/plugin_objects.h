@@ -9,7 +9,7 @@
 
 #include "factory.h"
 #include "fuzz_check.h"
-#include "host_ids.h"
+#include "ids.h"
 #include "host_module.h"
 #include "memory_stream.h"
 
@@ -50,8 +50,8 @@ inline FUnknown* fuzzHostContext() {
 }
 
 inline IComponent* createProcessor() {
-    auto* component = hostCreate<IComponent>(GetPluginFactory(), hostIds::pluginCid,
-                                             hostIds::Steinberg_Vst_IComponent_iid);
+    auto* component =
+        hostCreate<IComponent>(GetPluginFactory(), dataPluginCID, Steinberg_Vst_IComponent_iid);
     FUZZ_CHECK(component != nullptr, "processor created");
     FUZZ_CHECK(component->vtbl->initialize(component, fuzzHostContext()) == kResultOk,
                "processor initialised");
@@ -59,8 +59,8 @@ inline IComponent* createProcessor() {
 }
 
 inline IEditController* createController() {
-    auto* controller = hostCreate<IEditController>(GetPluginFactory(), hostIds::controllerCid,
-                                                   hostIds::Steinberg_Vst_IEditController_iid);
+    auto* controller = hostCreate<IEditController>(GetPluginFactory(), dataControllerCID,
+                                                   Steinberg_Vst_IEditController_iid);
     FUZZ_CHECK(controller != nullptr, "controller created");
     FUZZ_CHECK(controller->vtbl->initialize(controller, fuzzHostContext()) == kResultOk,
                "controller initialised");

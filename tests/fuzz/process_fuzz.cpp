@@ -198,8 +198,7 @@ class Session {
   public:
     explicit Session(FuzzInput& in) : in_(in) {
         component_ = createProcessor();
-        processor_ =
-            hostQuery<IAudioProcessor>(component_, hostIds::Steinberg_Vst_IAudioProcessor_iid);
+        processor_ = hostQuery<IAudioProcessor>(component_, Steinberg_Vst_IAudioProcessor_iid);
         FUZZ_CHECK(processor_ != nullptr, "the processor answers IAudioProcessor");
         setup();
     }

@@ -130,8 +130,7 @@ void fuzzProcessor(const StreamPlan& plan, int64 delivered) {
     }
     // The audio side takes the state; saving it again changes nothing, and
     // the saved bytes load and save back as they are.
-    auto* processor =
-        hostQuery<IAudioProcessor>(component, hostIds::Steinberg_Vst_IAudioProcessor_iid);
+    auto* processor = hostQuery<IAudioProcessor>(component, Steinberg_Vst_IAudioProcessor_iid);
     ProcessData noAudio{};
     component->vtbl->setActive(component, 1);
     FUZZ_CHECK(processor->vtbl->process(processor, &noAudio) == kResultOk, "process answers ok");

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "host_ids.h"
+#include "ids.h"
 #include "host_module.h"
 
 namespace {
@@ -35,35 +35,35 @@ TEST(Bundle, HostSeesTheFactoryAndBothClasses) {
     for (int32 i = 0; i < 2; ++i) {
         ASSERT_EQ(factory->vtbl->getClassInfo2(factory, i, &classes[i]), kResultOk);
     }
-    EXPECT_EQ(memcmp(classes[0].cid, hostIds::pluginCid, 16), 0);
+    EXPECT_EQ(memcmp(classes[0].cid, dataPluginCID, 16), 0);
     EXPECT_STREQ(classes[0].category, "Audio Module Class");
     EXPECT_STREQ(classes[0].subCategories, "Fx|Filter");
-    EXPECT_EQ(memcmp(classes[1].cid, hostIds::controllerCid, 16), 0);
+    EXPECT_EQ(memcmp(classes[1].cid, dataControllerCID, 16), 0);
     EXPECT_STREQ(classes[1].category, "Component Controller Class");
 
     // The processor, asked for IAudioProcessor, answers FUnknown with IComponent.
-    auto* processor = hostCreate<IAudioProcessor>(factory, hostIds::pluginCid,
-                                                  hostIds::Steinberg_Vst_IAudioProcessor_iid);
+    auto* processor =
+        hostCreate<IAudioProcessor>(factory, dataPluginCID, Steinberg_Vst_IAudioProcessor_iid);
     ASSERT_NE(processor, nullptr);
-    auto* component = hostQuery<IComponent>(processor, hostIds::Steinberg_FUnknown_iid);
+    auto* component = hostQuery<IComponent>(processor, Steinberg_FUnknown_iid);
     ASSERT_NE(component, nullptr);
-    EXPECT_EQ(hostQuery<IComponent>(processor, hostIds::Steinberg_Vst_IComponent_iid), component);
+    EXPECT_EQ(hostQuery<IComponent>(processor, Steinberg_Vst_IComponent_iid), component);
     EXPECT_EQ(component->vtbl->release(component), 2u);
     EXPECT_EQ(component->vtbl->release(component), 1u);
     EXPECT_EQ(processor->vtbl->release(processor), 0u);
 
-    auto* controller = hostCreate<IEditController>(factory, hostIds::controllerCid,
-                                                   hostIds::Steinberg_Vst_IEditController_iid);
+    auto* controller =
+        hostCreate<IEditController>(factory, dataControllerCID, Steinberg_Vst_IEditController_iid);
     ASSERT_NE(controller, nullptr);
-    auto* mapping = hostQuery<IMidiMapping>(controller, hostIds::Steinberg_Vst_IMidiMapping_iid);
+    auto* mapping = hostQuery<IMidiMapping>(controller, Steinberg_Vst_IMidiMapping_iid);
     ASSERT_NE(mapping, nullptr);
-    EXPECT_EQ(hostQuery<IComponent>(controller, hostIds::Steinberg_Vst_IComponent_iid), nullptr);
+    EXPECT_EQ(hostQuery<IComponent>(controller, Steinberg_Vst_IComponent_iid), nullptr);
     EXPECT_EQ(controller->vtbl->release(controller), 1u);
     EXPECT_EQ(mapping->vtbl->release(mapping), 0u);
 
     void* obj = nullptr;
-    EXPECT_EQ(factory->vtbl->createInstance(factory, hostIds::controllerCid,
-                                            hostIds::Steinberg_Vst_IMidiMapping_iid, &obj),
+    EXPECT_EQ(factory->vtbl->createInstance(factory, dataControllerCID,
+                                            Steinberg_Vst_IMidiMapping_iid, &obj),
               kNoInterface);
     EXPECT_EQ(obj, nullptr);
     EXPECT_TRUE(module.exit());

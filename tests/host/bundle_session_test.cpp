@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "host_ids.h"
+#include "ids.h"
 #include "host_module.h"
 #include "memory_stream.h"
 #include "param_changes.h"
@@ -29,11 +29,10 @@ struct Session {
 
     void open() {
         ASSERT_TRUE(module.load(HS1_BUNDLE_BINARY)) << module.error();
-        component = hostCreate<IComponent>(module.factory(), hostIds::pluginCid,
-                                           hostIds::Steinberg_Vst_IComponent_iid);
+        component =
+            hostCreate<IComponent>(module.factory(), dataPluginCID, Steinberg_Vst_IComponent_iid);
         ASSERT_NE(component, nullptr);
-        processor =
-            hostQuery<IAudioProcessor>(component, hostIds::Steinberg_Vst_IAudioProcessor_iid);
+        processor = hostQuery<IAudioProcessor>(component, Steinberg_Vst_IAudioProcessor_iid);
         ASSERT_NE(processor, nullptr);
         ASSERT_EQ(component->vtbl->initialize(component, &context), kResultOk);
         SpeakerArrangement mono = 0x80000;
@@ -128,8 +127,8 @@ TEST(BundleSession, TheControllerShowsTheProcessorsSavedState) {
     session.process(std::vector<float>(32, 0.0f), changes.iface());
     std::vector<uint8_t> state = session.saveState();
 
-    auto* controller = hostCreate<IEditController>(session.module.factory(), hostIds::controllerCid,
-                                                   hostIds::Steinberg_Vst_IEditController_iid);
+    auto* controller = hostCreate<IEditController>(session.module.factory(), dataControllerCID,
+                                                   Steinberg_Vst_IEditController_iid);
     ASSERT_NE(controller, nullptr);
     FUnknown context{};
     ASSERT_EQ(controller->vtbl->initialize(controller, &context), kResultOk);

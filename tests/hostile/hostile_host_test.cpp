@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "host_ids.h"
+#include "ids.h"
 #include "host_module.h"
 #include "memory_stream.h"
 #include "param_changes.h"
@@ -130,14 +130,12 @@ class HostileHost : public ::testing::TestWithParam<double> {
     void SetUp() override {
         ASSERT_TRUE(module.load(HS1_BUNDLE_BINARY)) << module.error();
         IPluginFactory3* factory = module.factory();
-        component = hostCreate<IComponent>(factory, hostIds::pluginCid,
-                                           hostIds::Steinberg_Vst_IComponent_iid);
+        component = hostCreate<IComponent>(factory, dataPluginCID, Steinberg_Vst_IComponent_iid);
         ASSERT_NE(component, nullptr);
-        processor =
-            hostQuery<IAudioProcessor>(component, hostIds::Steinberg_Vst_IAudioProcessor_iid);
+        processor = hostQuery<IAudioProcessor>(component, Steinberg_Vst_IAudioProcessor_iid);
         ASSERT_NE(processor, nullptr);
-        controller = hostCreate<IEditController>(factory, hostIds::controllerCid,
-                                                 hostIds::Steinberg_Vst_IEditController_iid);
+        controller = hostCreate<IEditController>(factory, dataControllerCID,
+                                                 Steinberg_Vst_IEditController_iid);
         ASSERT_NE(controller, nullptr);
         ASSERT_EQ(component->vtbl->initialize(component, &context), kResultOk);
         ASSERT_EQ(controller->vtbl->initialize(controller, &context), kResultOk);
@@ -424,11 +422,10 @@ TEST_P(OddHost, ExtremeSampleRatesKeepTheAudioFinite) {
 // A host that never calls initialize still gets a working filter at the
 // defaults, not the NaN a zeroed record would give.
 TEST_P(OddHost, AProcessorNeverInitialisedKeepsTheAudioFinite) {
-    auto* fresh = hostCreate<IComponent>(module.factory(), hostIds::pluginCid,
-                                         hostIds::Steinberg_Vst_IComponent_iid);
+    auto* fresh =
+        hostCreate<IComponent>(module.factory(), dataPluginCID, Steinberg_Vst_IComponent_iid);
     ASSERT_NE(fresh, nullptr);
-    auto* freshProcessor =
-        hostQuery<IAudioProcessor>(fresh, hostIds::Steinberg_Vst_IAudioProcessor_iid);
+    auto* freshProcessor = hostQuery<IAudioProcessor>(fresh, Steinberg_Vst_IAudioProcessor_iid);
     ASSERT_NE(freshProcessor, nullptr);
     ProcessSetup setup{0, kSample32, maxBlock, 48000.0};
     ASSERT_EQ(freshProcessor->vtbl->setupProcessing(freshProcessor, &setup), kResultOk);

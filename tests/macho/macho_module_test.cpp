@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "host_ids.h"
+#include "ids.h"
 #include "host_module.h"
 #include "libsystem_imports.h"
 #include "macho_image.h"
@@ -177,7 +177,7 @@ TEST_F(BothModules, TheFactoryTellsTheSameAsOnLinux) {
     ASSERT_EQ(macFactory->vtbl->getClassInfo2(macFactory, 0, &processorInfo), kResultOk);
     EXPECT_STREQ(processorInfo.category, "Audio Module Class");
     EXPECT_STREQ(processorInfo.subCategories, "Fx|Filter");
-    EXPECT_EQ(memcmp(processorInfo.cid, hostIds::pluginCid, 16), 0);
+    EXPECT_EQ(memcmp(processorInfo.cid, dataPluginCID, 16), 0);
 
     expectSameClassInfo<PClassInfo>([](IPluginFactory3* f, int32 i, PClassInfo* info) {
         return f->vtbl->getClassInfo(f, i, info);
@@ -200,14 +200,12 @@ struct Rendered {
 // sequence from createInstance to the final release.
 Rendered renderImpulse(IPluginFactory3* factory) {
     Rendered rendered;
-    auto* component =
-        hostCreate<IComponent>(factory, hostIds::pluginCid, hostIds::Steinberg_Vst_IComponent_iid);
+    auto* component = hostCreate<IComponent>(factory, dataPluginCID, Steinberg_Vst_IComponent_iid);
     if (!component) {
         ADD_FAILURE() << "no processor";
         return rendered;
     }
-    auto* processor =
-        hostQuery<IAudioProcessor>(component, hostIds::Steinberg_Vst_IAudioProcessor_iid);
+    auto* processor = hostQuery<IAudioProcessor>(component, Steinberg_Vst_IAudioProcessor_iid);
     FUnknown context{};
     SpeakerArrangement mono = 0x80000;
     ProcessSetup setup{0, kSample32, 256, 48000.0};
@@ -288,8 +286,8 @@ const char16* const texts[] = {u"1000", u"12.5", u"-3.5", u"-.5", u"0.3", u"5 Hz
 // Every conversion the controller offers, written down with its result code
 // and the exact bits of each value.
 std::string controllerTranscript(IPluginFactory3* factory) {
-    auto* controller = hostCreate<IEditController>(factory, hostIds::controllerCid,
-                                                   hostIds::Steinberg_Vst_IEditController_iid);
+    auto* controller =
+        hostCreate<IEditController>(factory, dataControllerCID, Steinberg_Vst_IEditController_iid);
     if (!controller) {
         ADD_FAILURE() << "no controller";
         return "";

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "host_ids.h"
+#include "ids.h"
 #include "host_module.h"
 #include "memory_stream.h"
 #include "param_changes.h"
@@ -60,14 +60,13 @@ class Session {
             fprintf(stderr, "render_reference: %s\n", module_.error().c_str());
             return false;
         }
-        component_ = hostCreate<IComponent>(module_.factory(), hostIds::pluginCid,
-                                            hostIds::Steinberg_Vst_IComponent_iid);
+        component_ =
+            hostCreate<IComponent>(module_.factory(), dataPluginCID, Steinberg_Vst_IComponent_iid);
         if (!component_) {
             fprintf(stderr, "render_reference: no processor\n");
             return false;
         }
-        processor_ =
-            hostQuery<IAudioProcessor>(component_, hostIds::Steinberg_Vst_IAudioProcessor_iid);
+        processor_ = hostQuery<IAudioProcessor>(component_, Steinberg_Vst_IAudioProcessor_iid);
         SpeakerArrangement mono = 0x80000;
         if (!processor_ || component_->vtbl->initialize(component_, &context_) != kResultOk ||
             processor_->vtbl->setBusArrangements(processor_, &mono, 1, &mono, 1) != kResultOk ||

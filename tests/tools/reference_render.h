@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "host_ids.h"
+#include "ids.h"
 #include "host_module.h"
 #include "memory_stream.h"
 #include "param_changes.h"
@@ -44,13 +44,11 @@ class Channel {
   public:
     explicit Channel(HostModule& module) {
         IPluginFactory3* factory = module.factory();
-        component = hostCreate<IComponent>(factory, hostIds::pluginCid,
-                                           hostIds::Steinberg_Vst_IComponent_iid);
+        component = hostCreate<IComponent>(factory, dataPluginCID, Steinberg_Vst_IComponent_iid);
         component->vtbl->initialize(component, &context.iface);
-        processor =
-            hostQuery<IAudioProcessor>(component, hostIds::Steinberg_Vst_IAudioProcessor_iid);
-        controller = hostCreate<IEditController>(factory, hostIds::controllerCid,
-                                                 hostIds::Steinberg_Vst_IEditController_iid);
+        processor = hostQuery<IAudioProcessor>(component, Steinberg_Vst_IAudioProcessor_iid);
+        controller = hostCreate<IEditController>(factory, dataControllerCID,
+                                                 Steinberg_Vst_IEditController_iid);
         controller->vtbl->initialize(controller, &context.iface);
         MemoryStream state;
         component->vtbl->getState(component, state.iface());

@@ -4,7 +4,7 @@
 
 #include <string.h>
 
-#include "host_ids.h"
+#include "ids.h"
 #include "host_module.h"
 
 namespace {
@@ -58,8 +58,7 @@ TEST_F(WindowsBundle, ReportsComResultValues) {
 
     auto* component = hostCreate<IComponent>(factory, id(pluginCom), id(componentCom));
     ASSERT_NE(component, nullptr);
-    auto* processor =
-        hostQuery<IAudioProcessor>(component, hostIds::Steinberg_Vst_IAudioProcessor_iid);
+    auto* processor = hostQuery<IAudioProcessor>(component, Steinberg_Vst_IAudioProcessor_iid);
     ASSERT_NE(processor, nullptr);
     EXPECT_EQ(bits(processor->vtbl->canProcessSampleSize(processor, kSample64)), 0x80004001u);
     BusInfo bus{};

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "ids.h"
+#include "vst3_abi.h"
 
 const IBStreamVtbl ByteStream::vtbl = {
     .queryInterface = queryInterface,

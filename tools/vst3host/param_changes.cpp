@@ -1,6 +1,6 @@
 #include "param_changes.h"
 
-#include "ids.h"
+#include "vst3_abi.h"
 
 struct ParamChanges::Queue {
     struct Point {

@@ -9,12 +9,3 @@
 
 extern const TUID dataPluginCID;
 extern const TUID dataControllerCID;
-
-inline bool uidEqual(const char* a, const char* b) {
-    for (int i = 0; i < 16; ++i) {
-        if (a[i] != b[i]) {
-            return false;
-        }
-    }
-    return true;
-}

@@ -115,6 +115,16 @@ inline constexpr tresult kOutOfMemory = 6;
 VST3_INTERFACE_IDS(VST3_DECLARE_IID)
 #undef VST3_DECLARE_IID
 
+// Identifiers are compared byte for byte; they need not be aligned.
+inline bool uidEqual(const char* a, const char* b) {
+    for (int i = 0; i < 16; ++i) {
+        if (a[i] != b[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // ---------------------------------------------------------------------------
 // Constants of the published enumerations used here.
 
