@@ -19,8 +19,9 @@
 
 #include "contract_factory.h"
 #include "ids.h"
-#include "host_module.h"
-#include "memory_stream.h"
+#include "interface_calls.h"
+#include "plugin_module.h"
+#include "byte_stream.h"
 #include "param_changes.h"
 #include "process_block.h"
 
@@ -125,8 +126,8 @@ class ThreadingContract : public ::testing::TestWithParam<ContractCase> {
     }
 
     // One block of automation at `step`, both parameters at offset 0.
-    void processStep(MonoBlock& block, HostParamQueue& cutoff, HostParamQueue& gain,
-                     HostParamChanges& changes, std::vector<float>& samples, int step) {
+    void processStep(MonoBlock& block, ParamValueQueue& cutoff, ParamValueQueue& gain,
+                     ParamChanges& changes, std::vector<float>& samples, int step) {
         cutoff.clear();
         gain.clear();
         cutoff.add(0, automationCutoff(step));
@@ -136,9 +137,9 @@ class ThreadingContract : public ::testing::TestWithParam<ContractCase> {
     }
 
     std::vector<uint8_t> save() {
-        MemoryStream stream;
+        ByteStream stream;
         EXPECT_EQ(component->vtbl->getState(component, stream.iface()), kResultOk);
-        EXPECT_EQ(stream.count(MemoryStream::Op::Write), 1u);
+        EXPECT_EQ(stream.count(ByteStream::Op::Write), 1u);
         return stream.bytes();
     }
 
@@ -148,8 +149,8 @@ class ThreadingContract : public ::testing::TestWithParam<ContractCase> {
     std::map<float, float> validPairs(const ContractCase& c) {
         std::map<float, float> pairs = {{1000.0f, 0.0f}};
         if (c.audio) {
-            HostParamQueue cutoff(cutoffId), gain(gainId);
-            HostParamChanges changes;
+            ParamValueQueue cutoff(cutoffId), gain(gainId);
+            ParamChanges changes;
             changes.addQueue(&cutoff);
             changes.addQueue(&gain);
             MonoBlock block;
@@ -227,8 +228,8 @@ TEST_P(ThreadingContract, OverlappingCallsKeepEveryAnswer) {
 
     if (c.audio) {
         roles.push_back([&] {
-            HostParamQueue cutoff(cutoffId), gain(gainId);
-            HostParamChanges changes;
+            ParamValueQueue cutoff(cutoffId), gain(gainId);
+            ParamChanges changes;
             changes.addQueue(&cutoff);
             changes.addQueue(&gain);
             MonoBlock block;
@@ -247,7 +248,7 @@ TEST_P(ThreadingContract, OverlappingCallsKeepEveryAnswer) {
         roles.push_back([&, writer] {
             startTogether();
             for (int i = 0; goOn(i); ++i) {
-                MemoryStream stream(blobOf(writerPair(writer, i)));
+                ByteStream stream(blobOf(writerPair(writer, i)));
                 ASSERT_EQ(component->vtbl->setState(component, stream.iface()), kResultOk);
             }
         });
@@ -290,7 +291,7 @@ TEST_P(ThreadingContract, OverlappingCallsKeepEveryAnswer) {
     }
 
     // Whatever the race left, a last restore is taken and saved as written.
-    MemoryStream last(blobOf({1234.0f, -3.0f}));
+    ByteStream last(blobOf({1234.0f, -3.0f}));
     ASSERT_EQ(component->vtbl->setState(component, last.iface()), kResultOk);
     StatePair saved = pairOf(save());
     EXPECT_EQ(saved.cutoff, 1234.0f);

@@ -8,7 +8,8 @@
 #include <string>
 
 #include "ids.h"
-#include "host_module.h"
+#include "interface_calls.h"
+#include "plugin_module.h"
 
 namespace {
 
@@ -22,8 +23,8 @@ TEST(Bundle, LaysOutTheStandardDirectories) {
 }
 
 TEST(Bundle, HostSeesTheFactoryAndBothClasses) {
-    HostModule module;
-    ASSERT_TRUE(module.load(HS1_BUNDLE_BINARY)) << module.error();
+    PluginModule module;
+    ASSERT_TRUE(module.open(HS1_BUNDLE_BINARY)) << module.error();
     IPluginFactory3* factory = module.factory();
 
     PFactoryInfo info{};

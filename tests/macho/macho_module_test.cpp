@@ -15,11 +15,12 @@
 #include <vector>
 
 #include "ids.h"
-#include "host_module.h"
+#include "interface_calls.h"
+#include "plugin_module.h"
 #include "libsystem_imports.h"
 #include "macho_image.h"
 #include "macos_bundle.h"
-#include "memory_stream.h"
+#include "byte_stream.h"
 #include "param_changes.h"
 #include "process_block.h"
 
@@ -91,8 +92,8 @@ TEST_F(MacBundleEntry, DirectoriesComeFromTheModulesOwnLocation) {
 TEST_F(MacBundleEntry, CountsEntriesAndExitsLikeTheLinuxModule) {
     MacModule mac;
     ASSERT_TRUE(mac.load(binary.string())) << mac.image.error();
-    HostModule linux;
-    ASSERT_TRUE(linux.load(HS1_BUNDLE_BINARY)) << linux.error(); // its first entry
+    PluginModule linux;
+    ASSERT_TRUE(linux.open(HS1_BUNDLE_BINARY)) << linux.error(); // its first entry
 
     ASSERT_TRUE(mac.enter());
     ASSERT_TRUE(mac.enter());
@@ -134,7 +135,7 @@ class BothModules : public ::testing::Test {
         ASSERT_TRUE(mac.load(macosBinary())) << mac.image.error();
         ASSERT_TRUE(mac.enter());
         macFactory = mac.factory();
-        ASSERT_TRUE(linux.load(HS1_BUNDLE_BINARY)) << linux.error();
+        ASSERT_TRUE(linux.open(HS1_BUNDLE_BINARY)) << linux.error();
         linuxFactory = linux.factory();
         ASSERT_NE(macFactory, nullptr);
     }
@@ -158,7 +159,7 @@ class BothModules : public ::testing::Test {
     }
 
     MacModule mac;
-    HostModule linux;
+    PluginModule linux;
     IPluginFactory3* macFactory = nullptr;
     IPluginFactory3* linuxFactory = nullptr;
 };
@@ -216,10 +217,10 @@ Rendered renderImpulse(IPluginFactory3* factory) {
     EXPECT_EQ(processor->vtbl->setupProcessing(processor, &setup), kResultOk);
     EXPECT_EQ(component->vtbl->setActive(component, 1), kResultOk);
 
-    HostParamQueue cutoff(cutoffId), gain(gainId);
+    ParamValueQueue cutoff(cutoffId), gain(gainId);
     cutoff.add(0, log(1000.0 / 20.0) / log(20000.0 / 20.0));
     gain.add(0, (6.0 + 20.0) / 40.0);
-    HostParamChanges changes;
+    ParamChanges changes;
     changes.addQueue(&cutoff);
     changes.addQueue(&gain);
     for (int block = 0; block < 4; ++block) {
@@ -230,7 +231,7 @@ Rendered renderImpulse(IPluginFactory3* factory) {
                   kResultOk);
         rendered.output.insert(rendered.output.end(), samples.begin(), samples.end());
     }
-    MemoryStream stream;
+    ByteStream stream;
     EXPECT_EQ(component->vtbl->getState(component, stream.iface()), kResultOk);
     rendered.state = stream.bytes();
 
@@ -328,9 +329,12 @@ std::string controllerTranscript(IPluginFactory3* factory) {
 TEST_F(BothModules, TheControllerConvertsAsOnLinux) {
     std::string macTranscript = controllerTranscript(macFactory);
     EXPECT_EQ(macTranscript, controllerTranscript(linuxFactory));
-    // Not two empty answers: Gain 0.4125 reads -3.50.
-    EXPECT_NE(macTranscript.find(" " + hexBits(0.4125) + " 0 -3.50\n"), std::string::npos)
-        << macTranscript;
+    // Not two empty answers: Gain 0.4125 reads -3.50. (Appended piece by
+    // piece: GCC 12 misreads " " + string at -O3 as an overlapping copy.)
+    std::string gainLine = " ";
+    gainLine += hexBits(0.4125);
+    gainLine += " 0 -3.50\n";
+    EXPECT_NE(macTranscript.find(gainLine), std::string::npos) << macTranscript;
 }
 
 TEST_F(BothModules, TheExportedTextParserReadsAsOnLinux) {

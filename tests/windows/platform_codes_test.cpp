@@ -5,7 +5,8 @@
 #include <string.h>
 
 #include "ids.h"
-#include "host_module.h"
+#include "interface_calls.h"
+#include "plugin_module.h"
 
 namespace {
 
@@ -39,10 +40,10 @@ uint32 bits(tresult result) {
 class WindowsBundle : public ::testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(module.load(HS1_BUNDLE_BINARY)) << module.error();
+        ASSERT_TRUE(module.open(HS1_BUNDLE_BINARY)) << module.error();
         factory = module.factory();
     }
-    HostModule module;
+    PluginModule module;
     IPluginFactory3* factory = nullptr;
 };
 
