@@ -8,6 +8,7 @@
 #include <string>
 
 #include "ids.h"
+#include "product_info.h"
 #include "interface_calls.h"
 #include "plugin_module.h"
 
@@ -29,7 +30,7 @@ TEST(Bundle, HostSeesTheFactoryAndBothClasses) {
 
     PFactoryInfo info{};
     ASSERT_EQ(factory->vtbl->getFactoryInfo(factory, &info), kResultOk);
-    EXPECT_STREQ(info.vendor, "Kelvaran");
+    EXPECT_STREQ(info.vendor, HS1_VENDOR);
     ASSERT_EQ(factory->vtbl->countClasses(factory), 2);
 
     PClassInfo2 classes[2]{};
@@ -37,10 +38,10 @@ TEST(Bundle, HostSeesTheFactoryAndBothClasses) {
         ASSERT_EQ(factory->vtbl->getClassInfo2(factory, i, &classes[i]), kResultOk);
     }
     EXPECT_EQ(memcmp(classes[0].cid, dataPluginCID, 16), 0);
-    EXPECT_STREQ(classes[0].category, "Audio Module Class");
-    EXPECT_STREQ(classes[0].subCategories, "Fx|Filter");
+    EXPECT_STREQ(classes[0].category, HS1_PLUGIN_CATEGORY);
+    EXPECT_STREQ(classes[0].subCategories, HS1_SUBCATEGORIES);
     EXPECT_EQ(memcmp(classes[1].cid, dataControllerCID, 16), 0);
-    EXPECT_STREQ(classes[1].category, "Component Controller Class");
+    EXPECT_STREQ(classes[1].category, HS1_CONTROLLER_CATEGORY);
 
     // The processor, asked for IAudioProcessor, answers FUnknown with IComponent.
     auto* processor =

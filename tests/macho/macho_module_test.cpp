@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "ids.h"
+#include "product_info.h"
 #include "interface_calls.h"
 #include "plugin_module.h"
 #include "libsystem_imports.h"
@@ -170,14 +171,14 @@ TEST_F(BothModules, TheFactoryTellsTheSameAsOnLinux) {
     memset(&linuxInfo, 0xA5, sizeof linuxInfo);
     ASSERT_EQ(macFactory->vtbl->getFactoryInfo(macFactory, &macInfo), kResultOk);
     ASSERT_EQ(linuxFactory->vtbl->getFactoryInfo(linuxFactory, &linuxInfo), kResultOk);
-    EXPECT_STREQ(macInfo.vendor, "Kelvaran");
+    EXPECT_STREQ(macInfo.vendor, HS1_VENDOR);
     EXPECT_EQ(memcmp(&macInfo, &linuxInfo, sizeof macInfo), 0);
     EXPECT_EQ(macFactory->vtbl->countClasses(macFactory), 2);
 
     PClassInfo2 processorInfo{};
     ASSERT_EQ(macFactory->vtbl->getClassInfo2(macFactory, 0, &processorInfo), kResultOk);
-    EXPECT_STREQ(processorInfo.category, "Audio Module Class");
-    EXPECT_STREQ(processorInfo.subCategories, "Fx|Filter");
+    EXPECT_STREQ(processorInfo.category, HS1_PLUGIN_CATEGORY);
+    EXPECT_STREQ(processorInfo.subCategories, HS1_SUBCATEGORIES);
     EXPECT_EQ(memcmp(processorInfo.cid, dataPluginCID, 16), 0);
 
     expectSameClassInfo<PClassInfo>([](IPluginFactory3* f, int32 i, PClassInfo* info) {

@@ -61,10 +61,10 @@ check "PkgInfo is exactly BNDL???? without a newline" \
 expected_keys=(
     "CFBundleExecutable=tl_example_fx_hs1"
     "CFBundlePackageType=BNDL"
-    "CFBundleIdentifier=com.kelvaran.tl_example_fx_hs1"
+    "CFBundleIdentifier=$(product_fact HS1_BUNDLE_IDENTIFIER)"
     "CFBundleName=tl_example_fx_hs1"
-    "CFBundleVersion=1.3.0.1"
-    "CFBundleShortVersionString=1.3.0.1"
+    "CFBundleVersion=$(product_fact HS1_VERSION)"
+    "CFBundleShortVersionString=$(product_fact HS1_VERSION)"
     "CFBundleInfoDictionaryVersion=6.0"
     "CFBundleSignature=????"
     "CFBundleDevelopmentRegion=en"

@@ -13,7 +13,7 @@ ensure_packages ardour sox libsndfile1-dev pkg-config
 
 here="$HS1_ROOT/tests/ardour"
 build="$HS1_ROOT/build"
-plugin_name="Tamberlyn 1st-order high shelf example"
+plugin_name="$(product_fact HS1_PLUGIN_NAME)"
 # The render's settings, and the other ones the saved session gets.
 cutoff=1000 gain=6
 saved_cutoff=3150 saved_gain=-9.5
@@ -150,7 +150,8 @@ if grep -q '\[ERROR\]' "$work/scan.log" || [ -z "$cache" ]; then
     fail "scanner: errors, or no cache entry for $bundle"
 else
     info="$(grep '<VST3Info ' "$cache")"
-    for field in "name=\"$plugin_name\"" 'vendor="Kelvaran"' 'category="Fx|Filter"' \
+    for field in "name=\"$plugin_name\"" "vendor=\"$(product_fact HS1_VENDOR)\"" \
+        "category=\"$(product_fact HS1_SUBCATEGORIES)\"" \
         'n_inputs="1"' 'n_outputs="1"'; do
         if grep -qF "$field" <<<"$info"; then
             pass "scanner cache: $field"
