@@ -5,7 +5,7 @@
 #include "param_text.h"
 #include "parameters.h"
 
-// [main thread] IEditController getParamStringByValue.
+// [any thread] IEditController getParamStringByValue.
 tresult controllerGetParamStringByValue(IEditController*, ParamID id, ParamValue valueNormalized,
                                         TChar* string) {
     int32_t p = parameterIndexById(id);
@@ -17,7 +17,7 @@ tresult controllerGetParamStringByValue(IEditController*, ParamID id, ParamValue
     return kResultOk;
 }
 
-// [main thread] IEditController getParamValueByString.
+// [any thread] IEditController getParamValueByString.
 tresult controllerGetParamValueByString(IEditController*, ParamID id, TChar* string,
                                         ParamValue* valueNormalized) {
     int32_t p = parameterIndexById(id);
