@@ -6,7 +6,7 @@
 # the test command.
 #
 #   bash bench/peer_compare.sh     (HS1_BENCH_BUILD=DIR builds elsewhere than build/)
-source "$(dirname "$0")/../tools/lib.sh"
+source "$(dirname "$0")/../scripts/lib.sh"
 
 ensure_build_packages
 ensure_packages libsndfile1-dev pkg-config sox libgtest-dev libgmock-dev
