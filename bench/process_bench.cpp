@@ -12,7 +12,8 @@
 
 #include "factory.h"
 #include "fp_mode.h"
-#include "host_module.h"
+#include "interface_calls.h"
+#include "plugin_module.h"
 #include "ids.h"
 #include "param_changes.h"
 #include "process_block.h"
@@ -90,10 +91,10 @@ void BM_ProcessCall(benchmark::State& state) {
 
     std::vector<float> in(static_cast<size_t>(block)), out(in.size());
     input(in);
-    HostParamQueue cutoff(cutoffId), gain(gainId);
+    ParamValueQueue cutoff(cutoffId), gain(gainId);
     cutoff.add(0, 0.0);
     gain.add(0, 0.0);
-    HostParamChanges changes;
+    ParamChanges changes;
     changes.addQueue(&cutoff);
     changes.addQueue(&gain);
     MonoBlock call;

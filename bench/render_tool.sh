@@ -2,7 +2,7 @@
 # need, builds hs1-render in Release (HS1_BENCH_BUILD=DIR builds elsewhere
 # than build/), and sets $render to it and $work to a scratch directory that
 # is removed at exit.
-source "$(dirname "${BASH_SOURCE[0]}")/../tools/lib.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../scripts/lib.sh"
 
 ensure_build_packages
 ensure_packages libsndfile1-dev libcli11-dev pkg-config sox libgtest-dev libgmock-dev

@@ -145,35 +145,3 @@ void TCharToD(const TChar* text, double* value) {
     }
     *value = negative ? -acc : acc;
 }
-
-// [main thread] The controller's IEditController getParamStringByValue.
-tresult controllerGetParamStringByValue(IEditController*, ParamID id, ParamValue valueNormalized,
-                                        TChar* string) {
-    int32_t p = parameterIndexById(id);
-    if (p == parameterNone) {
-        return kResultFalse;
-    }
-    const paramData* record = &parameterInData[parameterInfoToDataIndex[p]];
-    parameterFormatValue(parameterToPlain(record, valueNormalized), string);
-    return kResultOk;
-}
-
-// [main thread] The controller's IEditController getParamValueByString.
-tresult controllerGetParamValueByString(IEditController*, ParamID id, TChar* string,
-                                        ParamValue* valueNormalized) {
-    int32_t p = parameterIndexById(id);
-    if (p == parameterNone) {
-        return kResultFalse;
-    }
-    const paramData* record = &parameterInData[parameterInfoToDataIndex[p]];
-    double plain = 0.0;
-    TCharToD(string, &plain);
-    // Cutoff's log mapping gives -inf for 0 and NaN below it; a host would
-    // store such an answer in its automation, so it is refused instead.
-    double normalized = parameterToNormalized(record, plain);
-    if (!__builtin_isfinite(normalized)) {
-        return kResultFalse;
-    }
-    *valueNormalized = normalized;
-    return kResultOk;
-}

@@ -17,16 +17,3 @@ void parameterFormatValue(double value, TChar* string);
 // unit that does not fit ends the number; no digits give 0 (-0.0 after a lone
 // '-'). No spaces, '+', exponent or ',' separator. `value` is always written.
 HS1_EXPORT_POSIX void TCharToD(const TChar* text, double* value);
-
-// IEditController getParamStringByValue: the plain value of valueNormalized,
-// not adjusted, as text. kResultFalse, with `string` untouched, for an id that
-// names no parameter. `self` is not used.
-tresult controllerGetParamStringByValue(IEditController* self, ParamID id,
-                                        ParamValue valueNormalized, TChar* string);
-
-// IEditController getParamValueByString: the text read as a plain value and
-// mapped to normalized, neither adjusted nor clamped. kResultFalse, with
-// *valueNormalized untouched, for an id that names no parameter. `self` is
-// not used.
-tresult controllerGetParamValueByString(IEditController* self, ParamID id, TChar* string,
-                                        ParamValue* valueNormalized);

@@ -6,7 +6,7 @@
 #include <string.h>
 
 #include "ids.h"
-#include "param_text.h"
+#include "controller_text.h"
 #include "parameters.h"
 #include "state_blob.h"
 
@@ -81,25 +81,11 @@ uint32 controllerRelease(controllerObject* record) {
 
 // [any thread] Counted atomically: hosts hold the controller from several
 // threads.
-tresult controllerIEditControllerQueryInterface(IEditController* self, const TUID iid, void** obj) {
-    return controllerQueryInterface(controllerFromEditController(self), iid, obj);
-}
-uint32 controllerIEditControllerAddRef(IEditController* self) {
-    return recordAddRef(controllerFromEditController(self));
-}
-uint32 controllerIEditControllerRelease(IEditController* self) {
-    return controllerRelease(controllerFromEditController(self));
-}
-
-tresult controllerIMidiMappingQueryInterface(IMidiMapping* self, const TUID iid, void** obj) {
-    return controllerQueryInterface(controllerFromMidiMapping(self), iid, obj);
-}
-uint32 controllerIMidiMappingAddRef(IMidiMapping* self) {
-    return recordAddRef(controllerFromMidiMapping(self));
-}
-uint32 controllerIMidiMappingRelease(IMidiMapping* self) {
-    return controllerRelease(controllerFromMidiMapping(self));
-}
+using editControllerUnknown =
+    unknownSlots<controllerObject, IEditController, controllerFromEditController,
+                 controllerQueryInterface, controllerRelease>;
+using midiMappingUnknown = unknownSlots<controllerObject, IMidiMapping, controllerFromMidiMapping,
+                                        controllerQueryInterface, controllerRelease>;
 
 // --- IEditController ----------------------------------------------------------------
 
@@ -160,7 +146,7 @@ tresult controllerGetParameterInfo(IEditController*, int32 paramIndex, Parameter
     return kResultOk;
 }
 
-// [main thread] Ids that name no parameter give 0.
+// [any thread] Ids that name no parameter give 0.
 ParamValue controllerNormalizedParamToPlain(IEditController*, ParamID id,
                                             ParamValue valueNormalized) {
     size_t j = 0;
@@ -168,7 +154,7 @@ ParamValue controllerNormalizedParamToPlain(IEditController*, ParamID id,
     return data ? parameterToPlain(data, valueNormalized) : 0.0;
 }
 
-// [main thread]
+// [any thread]
 ParamValue controllerPlainParamToNormalized(IEditController*, ParamID id, ParamValue plainValue) {
     size_t j = 0;
     const paramData* data = dataById(id, &j);
@@ -222,9 +208,9 @@ tresult controllerGetMidiControllerAssignment(IMidiMapping*, int32, int16, CtrlN
 }
 
 const IEditControllerVtbl controllerVtblIEditController = {
-    .queryInterface = controllerIEditControllerQueryInterface,
-    .addRef = controllerIEditControllerAddRef,
-    .release = controllerIEditControllerRelease,
+    .queryInterface = editControllerUnknown::queryInterface,
+    .addRef = editControllerUnknown::addRef,
+    .release = editControllerUnknown::release,
     .initialize = controllerInitialize,
     .terminate = controllerTerminate,
     .setComponentState = controllerSetComponentState,
@@ -243,9 +229,9 @@ const IEditControllerVtbl controllerVtblIEditController = {
 };
 
 const IMidiMappingVtbl controllerVtblIMidiMapping = {
-    .queryInterface = controllerIMidiMappingQueryInterface,
-    .addRef = controllerIMidiMappingAddRef,
-    .release = controllerIMidiMappingRelease,
+    .queryInterface = midiMappingUnknown::queryInterface,
+    .addRef = midiMappingUnknown::addRef,
+    .release = midiMappingUnknown::release,
     .getMidiControllerAssignment = controllerGetMidiControllerAssignment,
 };
 

@@ -7,6 +7,7 @@
 #include "controller.h"
 #include "ids.h"
 #include "processor.h"
+#include "product_info.h"
 
 namespace {
 
@@ -14,21 +15,21 @@ struct factoryObject {
     const IPluginFactory3Vtbl* vtbl;
 };
 
-const char dataVendor[] = "Kelvaran";
-const char dataVendorUrl[] = "https://kelvaran.example";
-const char dataVendorEmail[] = "info@kelvaran.example";
-const char dataProductName[] = "Tamberlyn 1st-order high shelf example";
-const char dataVST3ControllerName[] = "Tamberlyn 1st-order high shelf example Controller";
-const char dataProductVersion[] = "1.3.0.1";
-const char dataVST3SDKVersion[] = "VST VST 3.7.12 | Ferno";
-const char dataPluginCategory[] = "Audio Module Class";
-const char dataControllerCategory[] = "Component Controller Class";
-const char dataPluginSubCategories[] = "Fx|Filter";
+const char dataVendor[] = HS1_VENDOR;
+const char dataVendorUrl[] = HS1_VENDOR_URL;
+const char dataVendorEmail[] = HS1_VENDOR_EMAIL;
+const char dataProductName[] = HS1_PLUGIN_NAME;
+const char dataVST3ControllerName[] = HS1_CONTROLLER_NAME;
+const char dataProductVersion[] = HS1_VERSION;
+const char dataVST3SDKVersion[] = HS1_SDK_VERSION_8BIT;
+const char dataPluginCategory[] = HS1_PLUGIN_CATEGORY;
+const char dataControllerCategory[] = HS1_CONTROLLER_CATEGORY;
+const char dataPluginSubCategories[] = HS1_SUBCATEGORIES;
 
-const char16 dataProductNameW[64] = u"Tamberlyn 1st-order high shelf example";
-const char16 dataVST3ControllerNameW[64] = u"Tamberlyn 1st-order high shelf example Controller";
-const char16 dataProductVersionW[64] = u"1.3.0.1";
-const char16 dataVST3SDKVersionW[64] = u"VST 3.7.12";
+const char16 dataProductNameW[64] = HS1_U16(HS1_PLUGIN_NAME);
+const char16 dataVST3ControllerNameW[64] = HS1_U16(HS1_CONTROLLER_NAME);
+const char16 dataProductVersionW[64] = HS1_U16(HS1_VERSION);
+const char16 dataVST3SDKVersionW[64] = HS1_U16(HS1_SDK_VERSION);
 
 // One class of the list, with every text in both widths.
 struct classEntry {

@@ -1,5 +1,6 @@
 // Helpers shared by the plug-in's objects: from an interface pointer back to
-// the record it lives in, and the reference counting every record shares.
+// the record it lives in, the reference counting every record shares, and
+// the FUnknown slots every interface of a record shares.
 #pragma once
 
 #include <stddef.h>
@@ -38,3 +39,17 @@ template <class Record> uint32 recordRelease(Record* record) {
     }
     return count;
 }
+
+// [any thread] The three FUnknown slots of one of a record's interfaces:
+// each steps from the interface back to the record (recordOf) and answers
+// for the whole record, through its own queryInterface and release.
+template <class Record, class Interface, Record* (*recordOf)(Interface*),
+          tresult (*recordQueryInterface)(Record*, const TUID, void**),
+          uint32 (*recordReleaseRef)(Record*)>
+struct unknownSlots {
+    static tresult queryInterface(Interface* self, const TUID iid, void** obj) {
+        return recordQueryInterface(recordOf(self), iid, obj);
+    }
+    static uint32 addRef(Interface* self) { return recordAddRef(recordOf(self)); }
+    static uint32 release(Interface* self) { return recordReleaseRef(recordOf(self)); }
+};

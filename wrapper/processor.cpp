@@ -73,41 +73,19 @@ void setDefaults(pluginObject* record) {
 
 // --- FUnknown, through each of the three interfaces -------------------------
 
-// [any thread] Counted atomically: hosts hold the processor from several
-// threads, the audio thread among them.
-tresult pluginIComponentQueryInterface(IComponent* self, const TUID iid, void** obj) {
-    return pluginQueryInterface(pluginFromComponent(self), iid, obj);
-}
-uint32 pluginIComponentAddRef(IComponent* self) {
-    return recordAddRef(pluginFromComponent(self));
-}
-uint32 pluginIComponentRelease(IComponent* self) {
-    return recordRelease(pluginFromComponent(self));
-}
-
-tresult pluginIAudioProcessorQueryInterface(IAudioProcessor* self, const TUID iid, void** obj) {
-    return pluginQueryInterface(pluginFromAudioProcessor(self), iid, obj);
-}
-uint32 pluginIAudioProcessorAddRef(IAudioProcessor* self) {
-    return recordAddRef(pluginFromAudioProcessor(self));
-}
-uint32 pluginIAudioProcessorRelease(IAudioProcessor* self) {
-    return recordRelease(pluginFromAudioProcessor(self));
-}
-
 pluginObject* pluginFromContextRequirements(IProcessContextRequirements* self) {
     return HS1_RECORD_OF(pluginObject, vtblIProcessContextRequirements, self);
 }
-tresult pluginIProcessContextRequirementsQueryInterface(IProcessContextRequirements* self,
-                                                        const TUID iid, void** obj) {
-    return pluginQueryInterface(pluginFromContextRequirements(self), iid, obj);
-}
-uint32 pluginIProcessContextRequirementsAddRef(IProcessContextRequirements* self) {
-    return recordAddRef(pluginFromContextRequirements(self));
-}
-uint32 pluginIProcessContextRequirementsRelease(IProcessContextRequirements* self) {
-    return recordRelease(pluginFromContextRequirements(self));
-}
+
+// [any thread] Counted atomically: hosts hold the processor from several
+// threads, the audio thread among them.
+using componentUnknown = unknownSlots<pluginObject, IComponent, pluginFromComponent,
+                                      pluginQueryInterface, recordRelease<pluginObject>>;
+using audioProcessorUnknown = unknownSlots<pluginObject, IAudioProcessor, pluginFromAudioProcessor,
+                                           pluginQueryInterface, recordRelease<pluginObject>>;
+using contextRequirementsUnknown =
+    unknownSlots<pluginObject, IProcessContextRequirements, pluginFromContextRequirements,
+                 pluginQueryInterface, recordRelease<pluginObject>>;
 
 // --- IComponent ----------------------------------------------------------------
 
@@ -260,9 +238,9 @@ uint32 pluginGetProcessContextRequirements(IProcessContextRequirements*) {
 }
 
 const IComponentVtbl pluginVtblIComponent = {
-    .queryInterface = pluginIComponentQueryInterface,
-    .addRef = pluginIComponentAddRef,
-    .release = pluginIComponentRelease,
+    .queryInterface = componentUnknown::queryInterface,
+    .addRef = componentUnknown::addRef,
+    .release = componentUnknown::release,
     .initialize = pluginInitialize,
     .terminate = pluginTerminate,
     .getControllerClassId = pluginGetControllerClassId,
@@ -277,9 +255,9 @@ const IComponentVtbl pluginVtblIComponent = {
 };
 
 const IAudioProcessorVtbl pluginVtblIAudioProcessor = {
-    .queryInterface = pluginIAudioProcessorQueryInterface,
-    .addRef = pluginIAudioProcessorAddRef,
-    .release = pluginIAudioProcessorRelease,
+    .queryInterface = audioProcessorUnknown::queryInterface,
+    .addRef = audioProcessorUnknown::addRef,
+    .release = audioProcessorUnknown::release,
     .setBusArrangements = pluginSetBusArrangements,
     .getBusArrangement = pluginGetBusArrangement,
     .canProcessSampleSize = pluginCanProcessSampleSize,
@@ -291,9 +269,9 @@ const IAudioProcessorVtbl pluginVtblIAudioProcessor = {
 };
 
 const IProcessContextRequirementsVtbl pluginVtblIProcessContextRequirements = {
-    .queryInterface = pluginIProcessContextRequirementsQueryInterface,
-    .addRef = pluginIProcessContextRequirementsAddRef,
-    .release = pluginIProcessContextRequirementsRelease,
+    .queryInterface = contextRequirementsUnknown::queryInterface,
+    .addRef = contextRequirementsUnknown::addRef,
+    .release = contextRequirementsUnknown::release,
     .getProcessContextRequirements = pluginGetProcessContextRequirements,
 };
 

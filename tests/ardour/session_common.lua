@@ -1,7 +1,16 @@
 -- Shared by the host-test session scripts: engine start, the plug-in's
 -- parameters by name, and a float export of the master bus.
 
-PLUGIN_NAME = "Tamberlyn 1st-order high shelf example"
+-- A text of product/product_info.h, where the product facts are written
+-- once; every session script gets this folder as its first argument.
+function product_fact (name)
+	local f = assert (io.open (arg[1] .. "/../../product/product_info.h", "r"))
+	local text = f:read ("a")
+	f:close ()
+	return assert (text:match ("\n#define " .. name .. " \"([^\"]*)\"\n"), "no " .. name)
+end
+
+PLUGIN_NAME = product_fact ("HS1_PLUGIN_NAME")
 FLOAT_PRESET = "8f2d0c4e-5b7a-4e61-9c3d-1a6e4b2f7d90" -- float_wav.preset
 
 -- The dummy backend's "Silence" device: no sound card, no display, and the

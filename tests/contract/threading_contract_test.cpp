@@ -19,9 +19,10 @@
 #include <vector>
 
 #include "contract_factory.h"
-#include "host_ids.h"
-#include "host_module.h"
-#include "memory_stream.h"
+#include "ids.h"
+#include "interface_calls.h"
+#include "plugin_module.h"
+#include "byte_stream.h"
 #include "param_changes.h"
 #include "process_block.h"
 
@@ -95,11 +96,9 @@ class ThreadingContract : public ::testing::TestWithParam<ContractCase> {
     void SetUp() override {
         IPluginFactory3* factory = contractFactory();
         ASSERT_NE(factory, nullptr);
-        component = hostCreate<IComponent>(factory, hostIds::pluginCid,
-                                           hostIds::Steinberg_Vst_IComponent_iid);
+        component = hostCreate<IComponent>(factory, dataPluginCID, Steinberg_Vst_IComponent_iid);
         ASSERT_NE(component, nullptr);
-        processor =
-            hostQuery<IAudioProcessor>(component, hostIds::Steinberg_Vst_IAudioProcessor_iid);
+        processor = hostQuery<IAudioProcessor>(component, Steinberg_Vst_IAudioProcessor_iid);
         ASSERT_NE(processor, nullptr);
         ASSERT_EQ(component->vtbl->initialize(component, &context), kResultOk);
         ASSERT_EQ(component->vtbl->activateBus(component, kAudio, kInput, 0, 1), kResultOk);
@@ -108,8 +107,8 @@ class ThreadingContract : public ::testing::TestWithParam<ContractCase> {
         ASSERT_EQ(processor->vtbl->setupProcessing(processor, &setup), kResultOk);
         ASSERT_EQ(component->vtbl->setActive(component, 1), kResultOk);
 
-        controller = hostCreate<IEditController>(factory, hostIds::controllerCid,
-                                                 hostIds::Steinberg_Vst_IEditController_iid);
+        controller = hostCreate<IEditController>(factory, dataControllerCID,
+                                                 Steinberg_Vst_IEditController_iid);
         ASSERT_NE(controller, nullptr);
         ASSERT_EQ(controller->vtbl->initialize(controller, &context), kResultOk);
     }
@@ -154,17 +153,17 @@ class ThreadingContract : public ::testing::TestWithParam<ContractCase> {
       private:
         IAudioProcessor* processor_;
         float level_;
-        HostParamQueue cutoff_{cutoffId};
-        HostParamQueue gain_{gainId};
-        HostParamChanges changes_;
+        ParamValueQueue cutoff_{cutoffId};
+        ParamValueQueue gain_{gainId};
+        ParamChanges changes_;
         MonoBlock block_;
         std::vector<float> samples_;
     };
 
     std::vector<uint8_t> save() {
-        MemoryStream stream;
+        ByteStream stream;
         EXPECT_EQ(component->vtbl->getState(component, stream.iface()), kResultOk);
-        EXPECT_EQ(stream.count(MemoryStream::Op::Write), 1u);
+        EXPECT_EQ(stream.count(ByteStream::Op::Write), 1u);
         return stream.bytes();
     }
 
@@ -262,7 +261,7 @@ TEST_P(ThreadingContract, OverlappingCallsKeepEveryAnswer) {
         roles.push_back([&, writer] {
             startTogether();
             for (int i = 0; goOn(i); ++i) {
-                MemoryStream stream(blobOf(writerPair(writer, i)));
+                ByteStream stream(blobOf(writerPair(writer, i)));
                 ASSERT_EQ(component->vtbl->setState(component, stream.iface()), kResultOk);
             }
         });
@@ -305,7 +304,7 @@ TEST_P(ThreadingContract, OverlappingCallsKeepEveryAnswer) {
     }
 
     // Whatever the race left, a last restore is taken and saved as written.
-    MemoryStream last(blobOf({1234.0f, -3.0f}));
+    ByteStream last(blobOf({1234.0f, -3.0f}));
     ASSERT_EQ(component->vtbl->setState(component, last.iface()), kResultOk);
     StatePair saved = pairOf(save());
     EXPECT_EQ(saved.cutoff, 1234.0f);
@@ -336,9 +335,9 @@ template <class Interface> void churnReferences(Interface* object) {
 
 TEST_F(ThreadingContract, ReferenceCountsStayExactAcrossThreads) {
     auto* requirements = hostQuery<IProcessContextRequirements>(
-        component, hostIds::Steinberg_Vst_IProcessContextRequirements_iid);
+        component, Steinberg_Vst_IProcessContextRequirements_iid);
     ASSERT_NE(requirements, nullptr);
-    auto* mapping = hostQuery<IMidiMapping>(controller, hostIds::Steinberg_Vst_IMidiMapping_iid);
+    auto* mapping = hostQuery<IMidiMapping>(controller, Steinberg_Vst_IMidiMapping_iid);
     ASSERT_NE(mapping, nullptr);
     {
         std::thread a([&] { churnReferences(component); });

@@ -6,17 +6,27 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <utility>
 #include <vector>
 
 #include "failing_malloc.h"
-#include "fixed_stream.h"
-#include "host_ids.h"
-#include "host_module.h"
+#include "byte_stream.h"
+#include "ids.h"
+#include "interface_calls.h"
+#include "plugin_module.h"
 
 namespace {
 
 constexpr ParamID cutoffId = 0x6A566FCD;
 constexpr ParamID gainId = 0x686AF6FF;
+
+// A host stream over at most 64 bytes that never allocates once made, so
+// that the only heap calls inside a watched call are the plug-in's own.
+struct FixedSizeStream : ByteStream {
+    explicit FixedSizeStream(std::vector<uint8_t> bytes = {}) : ByteStream(std::move(bytes)) {
+        limitSize(64);
+    }
+};
 
 std::vector<uint8_t> blobOf(float cutoff, float gain) {
     std::vector<uint8_t> bytes(8);
@@ -53,13 +63,13 @@ uint32 releaseAny(void* obj) {
 class AllocationFailure : public ::testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(module.load(HS1_BUNDLE_BINARY)) << module.error();
+        ASSERT_TRUE(module.open(HS1_BUNDLE_BINARY)) << module.error();
         factory = module.factory();
     }
 
     IComponent* newProcessor() {
-        auto* component = hostCreate<IComponent>(factory, hostIds::pluginCid,
-                                                 hostIds::Steinberg_Vst_IComponent_iid);
+        auto* component =
+            hostCreate<IComponent>(factory, dataPluginCID, Steinberg_Vst_IComponent_iid);
         EXPECT_NE(component, nullptr);
         if (component) {
             EXPECT_EQ(component->vtbl->initialize(component, &context), kResultOk);
@@ -67,8 +77,8 @@ class AllocationFailure : public ::testing::Test {
         return component;
     }
     IEditController* newController() {
-        auto* controller = hostCreate<IEditController>(factory, hostIds::controllerCid,
-                                                       hostIds::Steinberg_Vst_IEditController_iid);
+        auto* controller = hostCreate<IEditController>(factory, dataControllerCID,
+                                                       Steinberg_Vst_IEditController_iid);
         EXPECT_NE(controller, nullptr);
         if (controller) {
             EXPECT_EQ(controller->vtbl->initialize(controller, &context), kResultOk);
@@ -85,7 +95,7 @@ class AllocationFailure : public ::testing::Test {
     }
 
     static std::vector<uint8_t> saved(IComponent* component) {
-        FixedStream stream;
+        FixedSizeStream stream;
         EXPECT_EQ(component->vtbl->getState(component, stream.iface()), kResultOk);
         return stream.bytes();
     }
@@ -98,7 +108,7 @@ class AllocationFailure : public ::testing::Test {
         return bits;
     }
 
-    HostModule module;
+    PluginModule module;
     IPluginFactory3* factory = nullptr;
     FUnknown context{};
 };
@@ -111,13 +121,11 @@ struct Creation {
 
 TEST_F(AllocationFailure, CreateInstanceAnswersOutOfMemoryAndWritesNothing) {
     const Creation creations[] = {
-        {"processor as IComponent", hostIds::pluginCid, hostIds::Steinberg_Vst_IComponent_iid},
-        {"processor as IAudioProcessor", hostIds::pluginCid,
-         hostIds::Steinberg_Vst_IAudioProcessor_iid},
-        {"processor as FUnknown", hostIds::pluginCid, hostIds::Steinberg_FUnknown_iid},
-        {"controller as IEditController", hostIds::controllerCid,
-         hostIds::Steinberg_Vst_IEditController_iid},
-        {"controller as IPluginBase", hostIds::controllerCid, hostIds::Steinberg_IPluginBase_iid},
+        {"processor as IComponent", dataPluginCID, Steinberg_Vst_IComponent_iid},
+        {"processor as IAudioProcessor", dataPluginCID, Steinberg_Vst_IAudioProcessor_iid},
+        {"processor as FUnknown", dataPluginCID, Steinberg_FUnknown_iid},
+        {"controller as IEditController", dataControllerCID, Steinberg_Vst_IEditController_iid},
+        {"controller as IPluginBase", dataControllerCID, Steinberg_IPluginBase_iid},
     };
     for (const Creation& creation : creations) {
         SCOPED_TRACE(creation.what);
@@ -148,11 +156,11 @@ TEST_F(AllocationFailure, CreateInstanceAnswersOutOfMemoryAndWritesNothing) {
 TEST_F(AllocationFailure, ProcessorSetStateRefusesAndKeepsItsValues) {
     IComponent* component = newProcessor();
     ASSERT_NE(component, nullptr);
-    FixedStream earlier(blobOf(1234.0f, -6.0f));
+    FixedSizeStream earlier(blobOf(1234.0f, -6.0f));
     ASSERT_EQ(component->vtbl->setState(component, earlier.iface()), kResultOk);
     const std::vector<uint8_t> before = saved(component);
 
-    FixedStream stream(blobOf(5000.0f, 3.0f));
+    FixedSizeStream stream(blobOf(5000.0f, 3.0f));
     tresult result = kResultOk;
     size_t allocations = failEachAllocationInTurn(
         [&] { result = component->vtbl->setState(component, stream.iface()); },
@@ -173,17 +181,18 @@ TEST_F(AllocationFailure, ProcessorSetStateRefusesAndKeepsItsValues) {
 TEST_F(AllocationFailure, ProcessorGetStateRefusesWithoutWriting) {
     IComponent* component = newProcessor();
     ASSERT_NE(component, nullptr);
-    FixedStream earlier(blobOf(1234.0f, -6.0f));
+    FixedSizeStream earlier(blobOf(1234.0f, -6.0f));
     ASSERT_EQ(component->vtbl->setState(component, earlier.iface()), kResultOk);
 
     tresult result = kResultOk;
     std::vector<uint8_t> written;
-    int writeCalls = 0;
+    size_t writeCalls = 0;
+    FixedSizeStream stream;
     size_t allocations = failEachAllocationInTurn(
         [&] {
-            FixedStream stream;
+            stream.clear();
             result = component->vtbl->getState(component, stream.iface());
-            writeCalls = stream.writeCalls();
+            writeCalls = stream.count(ByteStream::Op::Write);
             // Copied after the watch: the copy allocates.
             failingMalloc::disarm();
             written = stream.bytes();
@@ -192,7 +201,7 @@ TEST_F(AllocationFailure, ProcessorGetStateRefusesWithoutWriting) {
             EXPECT_EQ(failingMalloc::live(), 0u);
             if (failed) {
                 EXPECT_EQ(result, kResultFalse);
-                EXPECT_EQ(writeCalls, 0);
+                EXPECT_EQ(writeCalls, 0u);
             } else {
                 EXPECT_EQ(result, kResultOk);
                 EXPECT_EQ(written, blobOf(1234.0f, -6.0f));
@@ -207,11 +216,11 @@ TEST_F(AllocationFailure, ProcessorGetStateRefusesWithoutWriting) {
 TEST_F(AllocationFailure, ControllerSetComponentStateRefusesAndKeepsItsValues) {
     IEditController* controller = newController();
     ASSERT_NE(controller, nullptr);
-    FixedStream earlier(blobOf(1234.0f, -6.0f));
+    FixedSizeStream earlier(blobOf(1234.0f, -6.0f));
     ASSERT_EQ(controller->vtbl->setComponentState(controller, earlier.iface()), kResultOk);
     const std::vector<uint64_t> before = normalizedBits(controller);
 
-    FixedStream stream(blobOf(5000.0f, 3.0f));
+    FixedSizeStream stream(blobOf(5000.0f, 3.0f));
     tresult result = kResultOk;
     size_t allocations = failEachAllocationInTurn(
         [&] { result = controller->vtbl->setComponentState(controller, stream.iface()); },
@@ -241,8 +250,8 @@ TEST_F(AllocationFailure, AStreamClaimingAnImpossibleLengthIsRefused) {
 
     for (int64 claimed : {int64{1} << 62, INT64_MAX}) {
         SCOPED_TRACE(claimed);
-        FixedStream stream(blobOf(5000.0f, 3.0f));
-        stream.reportLength(claimed);
+        FixedSizeStream stream(blobOf(5000.0f, 3.0f));
+        stream.reportTell(claimed);
         failingMalloc::arm(0);
         tresult processorResult = component->vtbl->setState(component, stream.iface());
         tresult controllerResult = controller->vtbl->setComponentState(controller, stream.iface());
@@ -260,8 +269,8 @@ TEST_F(AllocationFailure, AStreamClaimingAnImpossibleLengthIsRefused) {
 // A failed entry holds nothing and leaves the count at zero, so a later
 // entry starts afresh and its one exit gives everything back.
 TEST(ModuleEntryAllocationFailure, FailsCleanlyAndALaterEntrySucceeds) {
-    HostModule module;
-    ASSERT_TRUE(module.load(HS1_BUNDLE_BINARY, false)) << module.error();
+    PluginModule module;
+    ASSERT_TRUE(module.open(HS1_BUNDLE_BINARY, PluginModule::Entry::skip)) << module.error();
     auto entry = reinterpret_cast<bool (*)(void*)>(module.symbol("ModuleEntry"));
     auto exit = reinterpret_cast<bool (*)()>(module.symbol("ModuleExit"));
     ASSERT_NE(entry, nullptr);

@@ -9,9 +9,10 @@
 
 #include "factory.h"
 #include "fuzz_check.h"
-#include "host_ids.h"
-#include "host_module.h"
-#include "memory_stream.h"
+#include "ids.h"
+#include "interface_calls.h"
+#include "plugin_module.h"
+#include "byte_stream.h"
 
 inline constexpr ParamID cutoffId = 0x6A566FCD;
 inline constexpr ParamID gainId = 0x686AF6FF;
@@ -50,8 +51,8 @@ inline FUnknown* fuzzHostContext() {
 }
 
 inline IComponent* createProcessor() {
-    auto* component = hostCreate<IComponent>(GetPluginFactory(), hostIds::pluginCid,
-                                             hostIds::Steinberg_Vst_IComponent_iid);
+    auto* component =
+        hostCreate<IComponent>(GetPluginFactory(), dataPluginCID, Steinberg_Vst_IComponent_iid);
     FUZZ_CHECK(component != nullptr, "processor created");
     FUZZ_CHECK(component->vtbl->initialize(component, fuzzHostContext()) == kResultOk,
                "processor initialised");
@@ -59,8 +60,8 @@ inline IComponent* createProcessor() {
 }
 
 inline IEditController* createController() {
-    auto* controller = hostCreate<IEditController>(GetPluginFactory(), hostIds::controllerCid,
-                                                   hostIds::Steinberg_Vst_IEditController_iid);
+    auto* controller = hostCreate<IEditController>(GetPluginFactory(), dataControllerCID,
+                                                   Steinberg_Vst_IEditController_iid);
     FUZZ_CHECK(controller != nullptr, "controller created");
     FUZZ_CHECK(controller->vtbl->initialize(controller, fuzzHostContext()) == kResultOk,
                "controller initialised");
@@ -81,10 +82,10 @@ inline void destroy(IEditController* controller) {
 // What getState writes: exactly 8 bytes in one write of 8, both values
 // inside their ranges.
 inline std::vector<uint8_t> savedState(IComponent* component) {
-    MemoryStream stream;
+    ByteStream stream;
     FUZZ_CHECK(component->vtbl->getState(component, stream.iface()) == kResultOk, "getState saves");
     FUZZ_CHECK(stream.bytes().size() == 8, "getState writes exactly 8 bytes");
-    FUZZ_CHECK(stream.count(MemoryStream::Op::Write) == 1, "getState writes once");
+    FUZZ_CHECK(stream.count(ByteStream::Op::Write) == 1, "getState writes once");
     float values[2];
     memcpy(values, stream.bytes().data(), 8);
     for (size_t j = 0; j < 2; ++j) {
@@ -95,6 +96,6 @@ inline std::vector<uint8_t> savedState(IComponent* component) {
 }
 
 inline tresult loadState(IComponent* component, const std::vector<uint8_t>& bytes) {
-    MemoryStream stream(bytes);
+    ByteStream stream(bytes);
     return component->vtbl->setState(component, stream.iface());
 }

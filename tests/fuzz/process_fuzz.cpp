@@ -99,8 +99,8 @@ ParamID fuzzedId(FuzzInput& in) {
 
 // One block's parameter changes and the queues they point at.
 struct FuzzedChanges {
-    std::deque<HostParamQueue> queues; // a deque keeps each queue where it was made
-    HostParamChanges changes;
+    std::deque<ParamValueQueue> queues; // a deque keeps each queue where it was made
+    ParamChanges changes;
 };
 
 void fillChanges(FuzzInput& in, FuzzedChanges& fuzzed, int32 numSamples) {
@@ -111,7 +111,7 @@ void fillChanges(FuzzInput& in, FuzzedChanges& fuzzed, int32 numSamples) {
             fuzzed.changes.addQueue(nullptr);
             continue;
         }
-        HostParamQueue& queue = fuzzed.queues.emplace_back(fuzzedId(in));
+        ParamValueQueue& queue = fuzzed.queues.emplace_back(fuzzedId(in));
         size_t points = in.choose(5);
         // Mostly the truth, sometimes more, fewer or a negative count.
         queue.reportPointCount(in.choose(4) == 0 ? static_cast<int32>(in.choose(8)) - 2
@@ -134,16 +134,16 @@ void fillChanges(FuzzInput& in, FuzzedChanges& fuzzed, int32 numSamples) {
 // audio side took: point 0 at offset 0 in the first pass, the last point at
 // offset 1 or more in the last one, mapped and clamped, later queues winning.
 // NaN points are skipped: the processor refuses to hand them to the filter.
-void modelPass(float values[2], const HostParamChanges* changes, bool firstPass) {
+void modelPass(float values[2], const ParamChanges* changes, bool firstPass) {
     if (!changes) {
         return;
     }
     for (int32 q = 0; q < changes->queueCount(); ++q) {
-        const HostParamQueue* queue = changes->queueAt(q);
+        const ParamValueQueue* queue = changes->queueAt(q);
         if (!queue || queue->pointCount() <= 0) {
             continue;
         }
-        const HostParamQueue::Point* point =
+        const ParamValueQueue::Point* point =
             queue->pointAt(firstPass ? 0 : queue->pointCount() - 1);
         if (!point || (firstPass ? point->offset != 0 : point->offset < 1) || isnan(point->value)) {
             continue;
@@ -198,8 +198,7 @@ class Session {
   public:
     explicit Session(FuzzInput& in) : in_(in) {
         component_ = createProcessor();
-        processor_ =
-            hostQuery<IAudioProcessor>(component_, hostIds::Steinberg_Vst_IAudioProcessor_iid);
+        processor_ = hostQuery<IAudioProcessor>(component_, Steinberg_Vst_IAudioProcessor_iid);
         FUZZ_CHECK(processor_ != nullptr, "the processor answers IAudioProcessor");
         setup();
     }
@@ -345,7 +344,7 @@ class Session {
 
         FuzzedChanges fuzzed;
         fillChanges(in_, fuzzed, numSamples);
-        HostParamChanges* changes = &fuzzed.changes;
+        ParamChanges* changes = &fuzzed.changes;
         bool withChanges = in_.choose(8) != 0;
 
         if (busesActive_) {

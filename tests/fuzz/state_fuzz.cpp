@@ -49,7 +49,7 @@ struct StreamPlan {
         return faults & 0x10 ? length + lengthError : length;
     }
 
-    void applyTo(MemoryStream& stream) const {
+    void applyTo(ByteStream& stream) const {
         if (failsSeekEnd()) {
             stream.failSeek(kIBSeekEnd);
         }
@@ -115,7 +115,7 @@ void fuzzProcessor(const StreamPlan& plan, int64 delivered) {
     FUZZ_CHECK(loadState(component, earlierState) == kResultOk, "a valid state loads");
     const std::vector<uint8_t> before = savedState(component);
 
-    MemoryStream stream(plan.content);
+    ByteStream stream(plan.content);
     plan.applyTo(stream);
     tresult result = component->vtbl->setState(component, stream.iface());
     bool acceptable = delivered == 8 && firstTwoFloatsAreNumbers(plan.content);
@@ -130,8 +130,7 @@ void fuzzProcessor(const StreamPlan& plan, int64 delivered) {
     }
     // The audio side takes the state; saving it again changes nothing, and
     // the saved bytes load and save back as they are.
-    auto* processor =
-        hostQuery<IAudioProcessor>(component, hostIds::Steinberg_Vst_IAudioProcessor_iid);
+    auto* processor = hostQuery<IAudioProcessor>(component, Steinberg_Vst_IAudioProcessor_iid);
     ProcessData noAudio{};
     component->vtbl->setActive(component, 1);
     FUZZ_CHECK(processor->vtbl->process(processor, &noAudio) == kResultOk, "process answers ok");
@@ -144,12 +143,12 @@ void fuzzProcessor(const StreamPlan& plan, int64 delivered) {
 
 void fuzzController(const StreamPlan& plan, int64 delivered) {
     IEditController* controller = createController();
-    MemoryStream earlier(earlierState);
+    ByteStream earlier(earlierState);
     FUZZ_CHECK(controller->vtbl->setComponentState(controller, earlier.iface()) == kResultOk,
                "a valid state loads");
     const std::vector<uint64_t> before = normalizedBits(controller);
 
-    MemoryStream stream(plan.content);
+    ByteStream stream(plan.content);
     plan.applyTo(stream);
     tresult result = controller->vtbl->setComponentState(controller, stream.iface());
     bool acceptable = delivered >= 8 && firstTwoFloatsAreNumbers(plan.content);

@@ -7,8 +7,10 @@
 #include <filesystem>
 #include <string>
 
-#include "host_ids.h"
-#include "host_module.h"
+#include "ids.h"
+#include "product_info.h"
+#include "interface_calls.h"
+#include "plugin_module.h"
 
 namespace {
 
@@ -29,48 +31,48 @@ TEST(Bundle, LaysOutTheStandardDirectories) {
 }
 
 TEST(Bundle, HostSeesTheFactoryAndBothClasses) {
-    HostModule module;
-    ASSERT_TRUE(module.load(HS1_BUNDLE_BINARY)) << module.error();
+    PluginModule module;
+    ASSERT_TRUE(module.open(HS1_BUNDLE_BINARY)) << module.error();
     IPluginFactory3* factory = module.factory();
 
     PFactoryInfo info{};
     ASSERT_EQ(factory->vtbl->getFactoryInfo(factory, &info), kResultOk);
-    EXPECT_STREQ(info.vendor, "Kelvaran");
+    EXPECT_STREQ(info.vendor, HS1_VENDOR);
     ASSERT_EQ(factory->vtbl->countClasses(factory), 2);
 
     PClassInfo2 classes[2]{};
     for (int32 i = 0; i < 2; ++i) {
         ASSERT_EQ(factory->vtbl->getClassInfo2(factory, i, &classes[i]), kResultOk);
     }
-    EXPECT_EQ(memcmp(classes[0].cid, hostIds::pluginCid, 16), 0);
-    EXPECT_STREQ(classes[0].category, "Audio Module Class");
-    EXPECT_STREQ(classes[0].subCategories, "Fx|Filter");
-    EXPECT_EQ(memcmp(classes[1].cid, hostIds::controllerCid, 16), 0);
-    EXPECT_STREQ(classes[1].category, "Component Controller Class");
+    EXPECT_EQ(memcmp(classes[0].cid, dataPluginCID, 16), 0);
+    EXPECT_STREQ(classes[0].category, HS1_PLUGIN_CATEGORY);
+    EXPECT_STREQ(classes[0].subCategories, HS1_SUBCATEGORIES);
+    EXPECT_EQ(memcmp(classes[1].cid, dataControllerCID, 16), 0);
+    EXPECT_STREQ(classes[1].category, HS1_CONTROLLER_CATEGORY);
 
     // The processor, asked for IAudioProcessor, answers FUnknown with IComponent.
-    auto* processor = hostCreate<IAudioProcessor>(factory, hostIds::pluginCid,
-                                                  hostIds::Steinberg_Vst_IAudioProcessor_iid);
+    auto* processor =
+        hostCreate<IAudioProcessor>(factory, dataPluginCID, Steinberg_Vst_IAudioProcessor_iid);
     ASSERT_NE(processor, nullptr);
-    auto* component = hostQuery<IComponent>(processor, hostIds::Steinberg_FUnknown_iid);
+    auto* component = hostQuery<IComponent>(processor, Steinberg_FUnknown_iid);
     ASSERT_NE(component, nullptr);
-    EXPECT_EQ(hostQuery<IComponent>(processor, hostIds::Steinberg_Vst_IComponent_iid), component);
+    EXPECT_EQ(hostQuery<IComponent>(processor, Steinberg_Vst_IComponent_iid), component);
     EXPECT_EQ(component->vtbl->release(component), 2u);
     EXPECT_EQ(component->vtbl->release(component), 1u);
     EXPECT_EQ(processor->vtbl->release(processor), 0u);
 
-    auto* controller = hostCreate<IEditController>(factory, hostIds::controllerCid,
-                                                   hostIds::Steinberg_Vst_IEditController_iid);
+    auto* controller =
+        hostCreate<IEditController>(factory, dataControllerCID, Steinberg_Vst_IEditController_iid);
     ASSERT_NE(controller, nullptr);
-    auto* mapping = hostQuery<IMidiMapping>(controller, hostIds::Steinberg_Vst_IMidiMapping_iid);
+    auto* mapping = hostQuery<IMidiMapping>(controller, Steinberg_Vst_IMidiMapping_iid);
     ASSERT_NE(mapping, nullptr);
-    EXPECT_EQ(hostQuery<IComponent>(controller, hostIds::Steinberg_Vst_IComponent_iid), nullptr);
+    EXPECT_EQ(hostQuery<IComponent>(controller, Steinberg_Vst_IComponent_iid), nullptr);
     EXPECT_EQ(controller->vtbl->release(controller), 1u);
     EXPECT_EQ(mapping->vtbl->release(mapping), 0u);
 
     void* obj = nullptr;
-    EXPECT_EQ(factory->vtbl->createInstance(factory, hostIds::controllerCid,
-                                            hostIds::Steinberg_Vst_IMidiMapping_iid, &obj),
+    EXPECT_EQ(factory->vtbl->createInstance(factory, dataControllerCID,
+                                            Steinberg_Vst_IMidiMapping_iid, &obj),
               kNoInterface);
     EXPECT_EQ(obj, nullptr);
     EXPECT_TRUE(module.exit());

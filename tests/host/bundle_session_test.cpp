@@ -10,9 +10,10 @@
 #include <thread>
 #include <vector>
 
-#include "host_ids.h"
-#include "host_module.h"
-#include "memory_stream.h"
+#include "ids.h"
+#include "interface_calls.h"
+#include "plugin_module.h"
+#include "byte_stream.h"
 #include "param_changes.h"
 #include "process_block.h"
 
@@ -22,18 +23,17 @@ constexpr ParamID cutoffId = 0x6A566FCD;
 constexpr ParamID gainId = 0x686AF6FF;
 
 struct Session {
-    HostModule module;
+    PluginModule module;
     IComponent* component = nullptr;
     IAudioProcessor* processor = nullptr;
     FUnknown context{};
 
     void open() {
-        ASSERT_TRUE(module.load(HS1_BUNDLE_BINARY)) << module.error();
-        component = hostCreate<IComponent>(module.factory(), hostIds::pluginCid,
-                                           hostIds::Steinberg_Vst_IComponent_iid);
+        ASSERT_TRUE(module.open(HS1_BUNDLE_BINARY)) << module.error();
+        component =
+            hostCreate<IComponent>(module.factory(), dataPluginCID, Steinberg_Vst_IComponent_iid);
         ASSERT_NE(component, nullptr);
-        processor =
-            hostQuery<IAudioProcessor>(component, hostIds::Steinberg_Vst_IAudioProcessor_iid);
+        processor = hostQuery<IAudioProcessor>(component, Steinberg_Vst_IAudioProcessor_iid);
         ASSERT_NE(processor, nullptr);
         ASSERT_EQ(component->vtbl->initialize(component, &context), kResultOk);
         SpeakerArrangement mono = 0x80000;
@@ -61,7 +61,7 @@ struct Session {
     }
 
     std::vector<uint8_t> saveState() {
-        MemoryStream stream;
+        ByteStream stream;
         EXPECT_EQ(component->vtbl->getState(component, stream.iface()), kResultOk);
         return stream.bytes();
     }
@@ -83,7 +83,7 @@ TEST(BundleSession, RunsAHostsFullSequence) {
     const float saved[2] = {1000.0f, 6.0f};
     memcpy(project.data(), saved, 8);
     std::thread([&] {
-        MemoryStream stream(project);
+        ByteStream stream(project);
         EXPECT_EQ(session.component->vtbl->setState(session.component, stream.iface()), kResultOk);
     }).join();
 
@@ -101,9 +101,9 @@ TEST(BundleSession, RunsAHostsFullSequence) {
     }
 
     // Automation, then a save from another thread.
-    HostParamQueue gain(gainId);
+    ParamValueQueue gain(gainId);
     gain.add(0, 0.75);
-    HostParamChanges changes;
+    ParamChanges changes;
     changes.addQueue(&gain);
     session.process(std::vector<float>(64, 0.0f), changes.iface());
     std::vector<uint8_t> state;
@@ -119,23 +119,23 @@ TEST(BundleSession, RunsAHostsFullSequence) {
 TEST(BundleSession, TheControllerShowsTheProcessorsSavedState) {
     Session session;
     session.open();
-    HostParamQueue cutoff(cutoffId), gain(gainId);
+    ParamValueQueue cutoff(cutoffId), gain(gainId);
     cutoff.add(0, 1.0);
     gain.add(0, 0.4125);
-    HostParamChanges changes;
+    ParamChanges changes;
     changes.addQueue(&cutoff);
     changes.addQueue(&gain);
     session.process(std::vector<float>(32, 0.0f), changes.iface());
     std::vector<uint8_t> state = session.saveState();
 
-    auto* controller = hostCreate<IEditController>(session.module.factory(), hostIds::controllerCid,
-                                                   hostIds::Steinberg_Vst_IEditController_iid);
+    auto* controller = hostCreate<IEditController>(session.module.factory(), dataControllerCID,
+                                                   Steinberg_Vst_IEditController_iid);
     ASSERT_NE(controller, nullptr);
     FUnknown context{};
     ASSERT_EQ(controller->vtbl->initialize(controller, &context), kResultOk);
     // Shown through the normalized value, so the truncated texts read a hair low.
     EXPECT_EQ(textOf(controller, cutoffId), u"999.99");
-    MemoryStream stream(state);
+    ByteStream stream(state);
     ASSERT_EQ(controller->vtbl->setComponentState(controller, stream.iface()), kResultOk);
     EXPECT_EQ(textOf(controller, cutoffId), u"19999.99");
     EXPECT_EQ(textOf(controller, gainId), u"-3.50");

@@ -9,7 +9,8 @@
 #include <filesystem>
 #include <string>
 
-#include "host_module.h"
+#include "interface_calls.h"
+#include "plugin_module.h"
 
 namespace fs = std::filesystem;
 
@@ -28,7 +29,7 @@ class ProbeBundle : public ::testing::Test {
     void TearDown() override { fs::remove_all(root); }
 
     struct Probe {
-        HostModule module;
+        PluginModule module;
         const char* bindir() { return call<const char*>("hs1ProbeBindir"); }
         const char* datadir() { return call<const char*>("hs1ProbeDatadir"); }
         int32 refs() { return call<int32>("hs1ProbeRefs"); }
@@ -43,7 +44,7 @@ class ProbeBundle : public ::testing::Test {
 
 TEST_F(ProbeBundle, DirectoriesComeFromTheModulesOwnLocation) {
     Probe probe;
-    ASSERT_TRUE(probe.module.load((binaryDir / "probe.so").string())) << probe.module.error();
+    ASSERT_TRUE(probe.module.open((binaryDir / "probe.so").string())) << probe.module.error();
     fs::path bundle = fs::canonical(root) / "Probe.vst3";
     EXPECT_EQ(std::string(probe.bindir()), (bundle / "Contents" / "x86_64-linux").string());
     EXPECT_EQ(std::string(probe.datadir()), (bundle / "Contents" / "Resources").string());
@@ -58,7 +59,7 @@ TEST_F(ProbeBundle, SymbolicLinksResolveToTheTarget) {
          {root / "Linked.vst3/Contents/x86_64-linux/probe.so", root / "probe-link.so"}) {
         SCOPED_TRACE(through.string());
         Probe probe;
-        ASSERT_TRUE(probe.module.load(through.string())) << probe.module.error();
+        ASSERT_TRUE(probe.module.open(through.string())) << probe.module.error();
         EXPECT_EQ(std::string(probe.bindir()), (bundle / "Contents" / "x86_64-linux").string());
         EXPECT_EQ(std::string(probe.datadir()), (bundle / "Contents" / "Resources").string());
     }
@@ -66,7 +67,7 @@ TEST_F(ProbeBundle, SymbolicLinksResolveToTheTarget) {
 
 TEST_F(ProbeBundle, TwoEntriesNeedTwoExits) {
     Probe probe;
-    ASSERT_TRUE(probe.module.load((binaryDir / "probe.so").string()));
+    ASSERT_TRUE(probe.module.open((binaryDir / "probe.so").string()));
     ASSERT_TRUE(probe.module.enter());
     EXPECT_EQ(probe.refs(), 2);
     std::string before = probe.bindir();

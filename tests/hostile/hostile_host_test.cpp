@@ -17,9 +17,10 @@
 #include <string>
 #include <vector>
 
-#include "host_ids.h"
-#include "host_module.h"
-#include "memory_stream.h"
+#include "ids.h"
+#include "interface_calls.h"
+#include "plugin_module.h"
+#include "byte_stream.h"
 #include "param_changes.h"
 #include "process_block.h"
 
@@ -77,7 +78,7 @@ class Automation {
             return nullptr;
         }
         changes_.clear();
-        for (HostParamQueue* queue : {&cutoff_, &gain_, &stranger_}) {
+        for (ParamValueQueue* queue : {&cutoff_, &gain_, &stranger_}) {
             queue->clear();
             if (queue == &stranger_ && !dice.chance(0.1)) {
                 continue;
@@ -101,10 +102,10 @@ class Automation {
     }
 
   private:
-    HostParamQueue cutoff_{cutoffId};
-    HostParamQueue gain_{gainId};
-    HostParamQueue stranger_{0x12345678};
-    HostParamChanges changes_;
+    ParamValueQueue cutoff_{cutoffId};
+    ParamValueQueue gain_{gainId};
+    ParamValueQueue stranger_{0x12345678};
+    ParamChanges changes_;
 };
 
 std::vector<uint8_t> blobOf(float cutoff, float gain) {
@@ -128,16 +129,14 @@ int64_t firstBadSample(const float* samples, int32 count) {
 class HostileHost : public ::testing::TestWithParam<double> {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(module.load(HS1_BUNDLE_BINARY)) << module.error();
+        ASSERT_TRUE(module.open(HS1_BUNDLE_BINARY)) << module.error();
         IPluginFactory3* factory = module.factory();
-        component = hostCreate<IComponent>(factory, hostIds::pluginCid,
-                                           hostIds::Steinberg_Vst_IComponent_iid);
+        component = hostCreate<IComponent>(factory, dataPluginCID, Steinberg_Vst_IComponent_iid);
         ASSERT_NE(component, nullptr);
-        processor =
-            hostQuery<IAudioProcessor>(component, hostIds::Steinberg_Vst_IAudioProcessor_iid);
+        processor = hostQuery<IAudioProcessor>(component, Steinberg_Vst_IAudioProcessor_iid);
         ASSERT_NE(processor, nullptr);
-        controller = hostCreate<IEditController>(factory, hostIds::controllerCid,
-                                                 hostIds::Steinberg_Vst_IEditController_iid);
+        controller = hostCreate<IEditController>(factory, dataControllerCID,
+                                                 Steinberg_Vst_IEditController_iid);
         ASSERT_NE(controller, nullptr);
         ASSERT_EQ(component->vtbl->initialize(component, &context), kResultOk);
         ASSERT_EQ(controller->vtbl->initialize(controller, &context), kResultOk);
@@ -185,16 +184,16 @@ class HostileHost : public ::testing::TestWithParam<double> {
     }
 
     std::vector<uint8_t> saveState() {
-        MemoryStream stream;
+        ByteStream stream;
         EXPECT_EQ(component->vtbl->getState(component, stream.iface()), kResultOk);
         return stream.bytes();
     }
     void handStateToController(const std::vector<uint8_t>& bytes) {
-        MemoryStream stream(bytes);
+        ByteStream stream(bytes);
         EXPECT_EQ(controller->vtbl->setComponentState(controller, stream.iface()), kResultOk);
     }
 
-    HostModule module;
+    PluginModule module;
     FUnknown context{};
     IComponent* component = nullptr;
     IAudioProcessor* processor = nullptr;
@@ -283,7 +282,7 @@ TEST_P(HostileHost, RestoredStatesSaveBackByteForByte) {
         int32 size = dice.between(1, maxBlock);
         ASSERT_NO_FATAL_FAILURE(processBlock(size, automation.next(dice, size), false));
 
-        MemoryStream stream(state);
+        ByteStream stream(state);
         ASSERT_EQ(component->vtbl->setState(component, stream.iface()), kResultOk);
         EXPECT_EQ(saveState(), state) << "before the audio side took it";
         ASSERT_NO_FATAL_FAILURE(processBlock(dice.between(1, maxBlock), nullptr, false));
@@ -424,11 +423,10 @@ TEST_P(OddHost, ExtremeSampleRatesKeepTheAudioFinite) {
 // A host that never calls initialize still gets a working filter at the
 // defaults, not the NaN a zeroed record would give.
 TEST_P(OddHost, AProcessorNeverInitialisedKeepsTheAudioFinite) {
-    auto* fresh = hostCreate<IComponent>(module.factory(), hostIds::pluginCid,
-                                         hostIds::Steinberg_Vst_IComponent_iid);
+    auto* fresh =
+        hostCreate<IComponent>(module.factory(), dataPluginCID, Steinberg_Vst_IComponent_iid);
     ASSERT_NE(fresh, nullptr);
-    auto* freshProcessor =
-        hostQuery<IAudioProcessor>(fresh, hostIds::Steinberg_Vst_IAudioProcessor_iid);
+    auto* freshProcessor = hostQuery<IAudioProcessor>(fresh, Steinberg_Vst_IAudioProcessor_iid);
     ASSERT_NE(freshProcessor, nullptr);
     ProcessSetup setup{0, kSample32, maxBlock, 48000.0};
     ASSERT_EQ(freshProcessor->vtbl->setupProcessing(freshProcessor, &setup), kResultOk);

@@ -14,12 +14,14 @@
 #include <string>
 #include <vector>
 
-#include "host_ids.h"
-#include "host_module.h"
+#include "ids.h"
+#include "product_info.h"
+#include "interface_calls.h"
+#include "plugin_module.h"
 #include "libsystem_imports.h"
 #include "macho_image.h"
 #include "macos_bundle.h"
-#include "memory_stream.h"
+#include "byte_stream.h"
 #include "param_changes.h"
 #include "process_block.h"
 
@@ -91,8 +93,8 @@ TEST_F(MacBundleEntry, DirectoriesComeFromTheModulesOwnLocation) {
 TEST_F(MacBundleEntry, CountsEntriesAndExitsLikeTheLinuxModule) {
     MacModule mac;
     ASSERT_TRUE(mac.load(binary.string())) << mac.image.error();
-    HostModule linux;
-    ASSERT_TRUE(linux.load(HS1_BUNDLE_BINARY)) << linux.error(); // its first entry
+    PluginModule linux;
+    ASSERT_TRUE(linux.open(HS1_BUNDLE_BINARY)) << linux.error(); // its first entry
 
     ASSERT_TRUE(mac.enter());
     ASSERT_TRUE(mac.enter());
@@ -134,7 +136,7 @@ class BothModules : public ::testing::Test {
         ASSERT_TRUE(mac.load(macosBinary())) << mac.image.error();
         ASSERT_TRUE(mac.enter());
         macFactory = mac.factory();
-        ASSERT_TRUE(linux.load(HS1_BUNDLE_BINARY)) << linux.error();
+        ASSERT_TRUE(linux.open(HS1_BUNDLE_BINARY)) << linux.error();
         linuxFactory = linux.factory();
         ASSERT_NE(macFactory, nullptr);
     }
@@ -158,7 +160,7 @@ class BothModules : public ::testing::Test {
     }
 
     MacModule mac;
-    HostModule linux;
+    PluginModule linux;
     IPluginFactory3* macFactory = nullptr;
     IPluginFactory3* linuxFactory = nullptr;
 };
@@ -169,15 +171,15 @@ TEST_F(BothModules, TheFactoryTellsTheSameAsOnLinux) {
     memset(&linuxInfo, 0xA5, sizeof linuxInfo);
     ASSERT_EQ(macFactory->vtbl->getFactoryInfo(macFactory, &macInfo), kResultOk);
     ASSERT_EQ(linuxFactory->vtbl->getFactoryInfo(linuxFactory, &linuxInfo), kResultOk);
-    EXPECT_STREQ(macInfo.vendor, "Kelvaran");
+    EXPECT_STREQ(macInfo.vendor, HS1_VENDOR);
     EXPECT_EQ(memcmp(&macInfo, &linuxInfo, sizeof macInfo), 0);
     EXPECT_EQ(macFactory->vtbl->countClasses(macFactory), 2);
 
     PClassInfo2 processorInfo{};
     ASSERT_EQ(macFactory->vtbl->getClassInfo2(macFactory, 0, &processorInfo), kResultOk);
-    EXPECT_STREQ(processorInfo.category, "Audio Module Class");
-    EXPECT_STREQ(processorInfo.subCategories, "Fx|Filter");
-    EXPECT_EQ(memcmp(processorInfo.cid, hostIds::pluginCid, 16), 0);
+    EXPECT_STREQ(processorInfo.category, HS1_PLUGIN_CATEGORY);
+    EXPECT_STREQ(processorInfo.subCategories, HS1_SUBCATEGORIES);
+    EXPECT_EQ(memcmp(processorInfo.cid, dataPluginCID, 16), 0);
 
     expectSameClassInfo<PClassInfo>([](IPluginFactory3* f, int32 i, PClassInfo* info) {
         return f->vtbl->getClassInfo(f, i, info);
@@ -200,14 +202,12 @@ struct Rendered {
 // sequence from createInstance to the final release.
 Rendered renderImpulse(IPluginFactory3* factory) {
     Rendered rendered;
-    auto* component =
-        hostCreate<IComponent>(factory, hostIds::pluginCid, hostIds::Steinberg_Vst_IComponent_iid);
+    auto* component = hostCreate<IComponent>(factory, dataPluginCID, Steinberg_Vst_IComponent_iid);
     if (!component) {
         ADD_FAILURE() << "no processor";
         return rendered;
     }
-    auto* processor =
-        hostQuery<IAudioProcessor>(component, hostIds::Steinberg_Vst_IAudioProcessor_iid);
+    auto* processor = hostQuery<IAudioProcessor>(component, Steinberg_Vst_IAudioProcessor_iid);
     FUnknown context{};
     SpeakerArrangement mono = 0x80000;
     ProcessSetup setup{0, kSample32, 256, 48000.0};
@@ -218,10 +218,10 @@ Rendered renderImpulse(IPluginFactory3* factory) {
     EXPECT_EQ(processor->vtbl->setupProcessing(processor, &setup), kResultOk);
     EXPECT_EQ(component->vtbl->setActive(component, 1), kResultOk);
 
-    HostParamQueue cutoff(cutoffId), gain(gainId);
+    ParamValueQueue cutoff(cutoffId), gain(gainId);
     cutoff.add(0, log(1000.0 / 20.0) / log(20000.0 / 20.0));
     gain.add(0, (6.0 + 20.0) / 40.0);
-    HostParamChanges changes;
+    ParamChanges changes;
     changes.addQueue(&cutoff);
     changes.addQueue(&gain);
     for (int block = 0; block < 4; ++block) {
@@ -232,7 +232,7 @@ Rendered renderImpulse(IPluginFactory3* factory) {
                   kResultOk);
         rendered.output.insert(rendered.output.end(), samples.begin(), samples.end());
     }
-    MemoryStream stream;
+    ByteStream stream;
     EXPECT_EQ(component->vtbl->getState(component, stream.iface()), kResultOk);
     rendered.state = stream.bytes();
 
@@ -288,8 +288,8 @@ const char16* const texts[] = {u"1000", u"12.5", u"-3.5", u"-.5", u"0.3", u"5 Hz
 // Every conversion the controller offers, written down with its result code
 // and the exact bits of each value.
 std::string controllerTranscript(IPluginFactory3* factory) {
-    auto* controller = hostCreate<IEditController>(factory, hostIds::controllerCid,
-                                                   hostIds::Steinberg_Vst_IEditController_iid);
+    auto* controller =
+        hostCreate<IEditController>(factory, dataControllerCID, Steinberg_Vst_IEditController_iid);
     if (!controller) {
         ADD_FAILURE() << "no controller";
         return "";
@@ -330,9 +330,12 @@ std::string controllerTranscript(IPluginFactory3* factory) {
 TEST_F(BothModules, TheControllerConvertsAsOnLinux) {
     std::string macTranscript = controllerTranscript(macFactory);
     EXPECT_EQ(macTranscript, controllerTranscript(linuxFactory));
-    // Not two empty answers: Gain 0.4125 reads -3.50.
-    EXPECT_NE(macTranscript.find(" " + hexBits(0.4125) + " 0 -3.50\n"), std::string::npos)
-        << macTranscript;
+    // Not two empty answers: Gain 0.4125 reads -3.50. (Appended piece by
+    // piece: GCC 12 misreads " " + string at -O3 as an overlapping copy.)
+    std::string gainLine = " ";
+    gainLine += hexBits(0.4125);
+    gainLine += " 0 -3.50\n";
+    EXPECT_NE(macTranscript.find(gainLine), std::string::npos) << macTranscript;
 }
 
 TEST_F(BothModules, TheExportedTextParserReadsAsOnLinux) {

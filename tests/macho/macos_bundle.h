@@ -1,5 +1,5 @@
 // Where the tests find the cross-built macOS module: the bundle directory
-// that tools/test-steps/40-macos-cross.sh builds and names in HS1_MACOS_BUNDLE.
+// that scripts/test-steps/40-macos-cross.sh builds and names in HS1_MACOS_BUNDLE.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,7 +11,8 @@
 inline std::string macosBinary() {
     const char* bundle = getenv("HS1_MACOS_BUNDLE");
     if (!bundle || !*bundle) {
-        ADD_FAILURE() << "HS1_MACOS_BUNDLE names no bundle: run tools/test-steps/40-macos-cross.sh";
+        ADD_FAILURE()
+            << "HS1_MACOS_BUNDLE names no bundle: run scripts/test-steps/40-macos-cross.sh";
         return "";
     }
     return std::string(bundle) + "/Contents/MacOS/tl_example_fx_hs1";

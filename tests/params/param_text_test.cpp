@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "bits.h"
+#include "guarded_string.h"
 #include "parameters.h"
 
 namespace {
@@ -17,31 +18,6 @@ namespace {
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 constexpr double inf = std::numeric_limits<double>::infinity();
 constexpr double largest = std::numeric_limits<double>::max();
-constexpr ParamID cutoffId = 0x6A566FCDu;
-constexpr ParamID gainId = 0x686AF6FFu;
-constexpr ParamID unknownId = 0x12345678u;
-
-constexpr TChar canary = 0xCCCC;
-
-// A String128 with room behind it, so writes past unit 127 are caught.
-struct GuardedString {
-    std::array<TChar, 192> units;
-    GuardedString() { units.fill(canary); }
-
-    // The text up to the terminator; fails the test if the terminator is not
-    // within the 128 units or anything behind them was written.
-    std::u16string text() const {
-        auto end = std::find(units.begin(), units.begin() + 128, TChar{0});
-        EXPECT_NE(end, units.begin() + 128) << "no terminator within 128 units";
-        EXPECT_TRUE(std::all_of(units.begin() + 128, units.end(), [](TChar u) {
-            return u == canary;
-        })) << "written past unit 127";
-        return std::u16string(units.begin(), end);
-    }
-    bool untouched() const {
-        return std::all_of(units.begin(), units.end(), [](TChar u) { return u == canary; });
-    }
-};
 
 std::u16string formatted(double value) {
     GuardedString string;
@@ -136,46 +112,6 @@ TEST(FormatLength, EveryLengthFitsAndHoldsOnlyDigits) {
     }
 }
 
-struct StringByValueCase {
-    ParamID id;
-    double normalized;
-    const char16_t* text;
-};
-
-void PrintTo(const StringByValueCase& c, std::ostream* os) {
-    *os << (c.id == cutoffId ? "Cutoff " : "Gain ") << c.normalized;
-}
-
-class StringByValue : public ::testing::TestWithParam<StringByValueCase> {};
-TEST_P(StringByValue, ShowsThePlainValue) {
-    GuardedString string;
-    EXPECT_EQ(controllerGetParamStringByValue(nullptr, GetParam().id, GetParam().normalized,
-                                              string.units.data()),
-              kResultOk);
-    EXPECT_EQ(string.text(), GetParam().text);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Controller, StringByValue,
-    ::testing::Values(
-        StringByValueCase{cutoffId, 0.0, u"20.00"}, StringByValueCase{cutoffId, 1.0, u"19999.99"},
-        StringByValueCase{cutoffId, 0.5, u"632.45"}, StringByValueCase{cutoffId, 0.25, u"112.46"},
-        StringByValueCase{cutoffId, 0.5663233347786729, u"999.99"},
-        StringByValueCase{gainId, 0.0, u"-20.00"}, StringByValueCase{gainId, 0.5, u"0.00"},
-        StringByValueCase{gainId, 1.0, u"20.00"}, StringByValueCase{gainId, 0.4125, u"-3.50"},
-        StringByValueCase{gainId, 0.49, u"-0.39"},
-        // Not adjusted: out-of-range values show as they map.
-        StringByValueCase{cutoffId, 1.5, u"632455.53"}, StringByValueCase{gainId, -0.5, u"-40.00"},
-        StringByValueCase{cutoffId, 1000.0, u"inf"}, StringByValueCase{gainId, 1e200, u"4.00e201"},
-        StringByValueCase{gainId, nan, u"nan"}));
-
-TEST(StringByValue, UnknownIdLeavesTheStringUntouched) {
-    GuardedString string;
-    EXPECT_EQ(controllerGetParamStringByValue(nullptr, unknownId, 0.5, string.units.data()),
-              kResultFalse);
-    EXPECT_TRUE(string.untouched());
-}
-
 struct ParseCase {
     const char16_t* text;
     double value;
@@ -209,58 +145,6 @@ TEST(Parse, StopsAtTheTerminator) {
     double value = 0.0;
     TCharToD(text, &value);
     EXPECT_EQ(value, 12.0);
-}
-
-struct ValueByStringCase {
-    ParamID id;
-    const char16_t* text;
-    double normalized;
-};
-
-void PrintTo(const ValueByStringCase& c, std::ostream* os) {
-    *os << (c.id == cutoffId ? "Cutoff " : "Gain ") << c.normalized;
-}
-
-class ValueByString : public ::testing::TestWithParam<ValueByStringCase> {};
-TEST_P(ValueByString, MapsWithoutClamping) {
-    std::u16string text = GetParam().text;
-    double normalized = 99.0;
-    EXPECT_EQ(controllerGetParamValueByString(nullptr, GetParam().id, text.data(), &normalized),
-              kResultOk);
-    EXPECT_TRUE(sameBits(normalized, GetParam().normalized));
-}
-
-INSTANTIATE_TEST_SUITE_P(Controller, ValueByString,
-                         ::testing::Values(ValueByStringCase{cutoffId, u"1000", 0.5663233347786729},
-                                           ValueByStringCase{cutoffId, u"20000", 1.0},
-                                           // Finite answers below 0 stay unclamped too.
-                                           ValueByStringCase{cutoffId, u"5", -0.20068666377598746},
-                                           // The displayed default does not read back exactly.
-                                           ValueByStringCase{cutoffId, u"999.99",
-                                                             0.5663218871231617},
-                                           ValueByStringCase{gainId, u"-3.5", 0.4125},
-                                           ValueByStringCase{gainId, u"40", 1.5},
-                                           ValueByStringCase{gainId, u"-20", 0.0}));
-
-// Cutoff's log mapping has no finite value at or below 0 Hz: -inf for 0 and
-// NaN for a negative text. A host would store either in its automation.
-TEST(ValueByString, TextsWithoutAFiniteValueAreRefusedUntouched) {
-    for (const char16_t* literal : {u"0", u"", u"abc", u"-", u"-5", u"-0.01", u"0.00"}) {
-        std::u16string text = literal;
-        double normalized = 99.0;
-        EXPECT_EQ(controllerGetParamValueByString(nullptr, cutoffId, text.data(), &normalized),
-                  kResultFalse)
-            << std::string(text.begin(), text.end());
-        EXPECT_EQ(normalized, 99.0);
-    }
-}
-
-TEST(ValueByString, UnknownIdLeavesTheValueUntouched) {
-    std::u16string text = u"5";
-    double normalized = 99.0;
-    EXPECT_EQ(controllerGetParamValueByString(nullptr, unknownId, text.data(), &normalized),
-              kResultFalse);
-    EXPECT_EQ(normalized, 99.0);
 }
 
 } // namespace

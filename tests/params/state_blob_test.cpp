@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "memory_stream.h"
+#include "byte_stream.h"
 #include "parameters.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -30,8 +30,8 @@ extern "C" const char* __asan_default_options() {
 
 namespace {
 
-using Op = MemoryStream::Op;
-using Call = MemoryStream::Call;
+using Op = ByteStream::Op;
+using Call = ByteStream::Call;
 using Bytes = std::vector<uint8_t>;
 
 const Call seekEnd{Op::Seek, 0, kIBSeekEnd};
@@ -62,7 +62,7 @@ struct ReadResult {
     }
 };
 
-void readInto(MemoryStream& stream, ReadResult& result) {
+void readInto(ByteStream& stream, ReadResult& result) {
     result.ok = stateRead(stream.iface(), &result.data, &result.length);
 }
 
@@ -81,7 +81,7 @@ class StateReadWhole : public ::testing::TestWithParam<WholeStreamCase> {};
 // one read once the length is known.
 TEST_P(StateReadWhole, ReadsFromStartToEndInOneRead) {
     const Bytes content = counting(GetParam().size);
-    MemoryStream stream(content, GetParam().startPosition);
+    ByteStream stream(content, GetParam().startPosition);
     ReadResult result;
     readInto(stream, result);
     ASSERT_TRUE(result.ok);
@@ -101,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(Lengths, StateReadWhole,
 // Length 0 or less: success with no buffer, and nothing is read.
 TEST(StateRead, EmptyOrNegativeLengthGivesNoBuffer) {
     for (int64 told : {int64{0}, int64{-5}, std::numeric_limits<int64>::min()}) {
-        MemoryStream stream(counting(8));
+        ByteStream stream(counting(8));
         stream.reportTell(told);
         ReadResult result;
         readInto(stream, result);
@@ -113,7 +113,7 @@ TEST(StateRead, EmptyOrNegativeLengthGivesNoBuffer) {
 }
 
 TEST(StateRead, EmptyStream) {
-    MemoryStream stream;
+    ByteStream stream;
     ReadResult result;
     readInto(stream, result);
     ASSERT_TRUE(result.ok);
@@ -125,19 +125,19 @@ TEST(StateRead, EmptyStream) {
 TEST(StateRead, PositioningFailuresStopAtTheFailingCall) {
     struct Case {
         const char* name;
-        void (*inject)(MemoryStream&);
+        void (*inject)(ByteStream&);
         std::vector<Call> calls;
     };
     const Case cases[] = {
-        {"seek to end", [](MemoryStream& s) { s.failSeek(kIBSeekEnd); }, {seekEnd}},
-        {"tell", [](MemoryStream& s) { s.failTell(); }, {seekEnd, tell}},
+        {"seek to end", [](ByteStream& s) { s.failSeek(kIBSeekEnd); }, {seekEnd}},
+        {"tell", [](ByteStream& s) { s.failTell(); }, {seekEnd, tell}},
         {"seek to start",
-         [](MemoryStream& s) { s.failSeek(kIBSeekSet); },
+         [](ByteStream& s) { s.failSeek(kIBSeekSet); },
          {seekEnd, tell, seekStart}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        MemoryStream stream(counting(8));
+        ByteStream stream(counting(8));
         c.inject(stream);
         ReadResult result;
         readInto(stream, result);
@@ -158,7 +158,7 @@ TEST(StateRead, ShortReadFailsWithoutRetry) {
     const Case cases[] = {{8, 4, 0}, {8, 7, 0}, {12, 8, 0}, {8, 0, 0}, {8, INT32_MAX, 16}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.size << " bytes, cap " << c.cap);
-        MemoryStream stream(counting(c.size));
+        ByteStream stream(counting(c.size));
         stream.capReads(c.cap);
         if (c.told) {
             stream.reportTell(c.told);
@@ -172,7 +172,7 @@ TEST(StateRead, ShortReadFailsWithoutRetry) {
 }
 
 TEST(StateRead, FailedAllocationFails) {
-    MemoryStream stream(counting(8));
+    ByteStream stream(counting(8));
     stream.reportTell(std::numeric_limits<int64>::max());
     ReadResult result;
     readInto(stream, result);
@@ -185,7 +185,7 @@ TEST(StateRead, ReadsLongStreamsInPiecesOfInt32Max) {
     const int64 length = int64{0x7FFFFFFF} + 2;
     // More than one read can carry, each handed out in full without touching
     // the buffer, so the large allocation is never paged in.
-    MemoryStream stream;
+    ByteStream stream;
     stream.reportTell(length);
     stream.claimFullReads();
     void* data = nullptr;
@@ -216,7 +216,7 @@ TEST(StateWrite, WritesTheEightBytesOnceWithoutSeeking) {
         {{20000.0f, -20.0f}, {0x00, 0x40, 0x9C, 0x46, 0x00, 0x00, 0xA0, 0xC1}},
     };
     for (const Case& c : cases) {
-        MemoryStream stream;
+        ByteStream stream;
         float staging[2] = {c.values[0], c.values[1]};
         EXPECT_TRUE(stateWrite(stream.iface(), staging));
         EXPECT_EQ(stream.bytes(), c.bytes);
@@ -225,7 +225,7 @@ TEST(StateWrite, WritesTheEightBytesOnceWithoutSeeking) {
 }
 
 TEST(StateWrite, WritesAtTheCurrentPosition) {
-    MemoryStream stream({0xAA, 0xBB, 0xCC}, 3);
+    ByteStream stream({0xAA, 0xBB, 0xCC}, 3);
     float staging[2] = {1000.0f, 0.0f};
     EXPECT_TRUE(stateWrite(stream.iface(), staging));
     EXPECT_EQ(stream.bytes(), (Bytes{0xAA, 0xBB, 0xCC, 0x00, 0x00, 0x7A, 0x44, 0, 0, 0, 0}));
@@ -234,13 +234,13 @@ TEST(StateWrite, WritesAtTheCurrentPosition) {
 // Any other reported count fails the save, with no second attempt.
 TEST(StateWrite, SucceedsOnlyWhenEightBytesAreReported) {
     for (int32 reported : {7, 0, 9, -1}) {
-        MemoryStream stream;
+        ByteStream stream;
         stream.reportWritten(reported);
         float staging[2] = {1000.0f, 0.0f};
         EXPECT_FALSE(stateWrite(stream.iface(), staging)) << reported;
         EXPECT_EQ(stream.count(Op::Write), 1u);
     }
-    MemoryStream stream;
+    ByteStream stream;
     stream.reportWritten(8);
     float staging[2] = {1000.0f, 0.0f};
     EXPECT_TRUE(stateWrite(stream.iface(), staging));
@@ -308,7 +308,7 @@ TEST(StateBlobDecode, InfiniteCutoffEndsAtTheMaximum) {
 // A save followed by a load on the same stream: the position is left at 8
 // by the write, and the read still starts at 0.
 TEST(StateBlob, SaveThenLoadOnTheSameStream) {
-    MemoryStream stream;
+    ByteStream stream;
     float saved[2] = {632.4555f, -3.5f};
     ASSERT_TRUE(stateWrite(stream.iface(), saved));
     ASSERT_EQ(stream.position(), 8);

@@ -5,7 +5,7 @@
 # render is written (and, given a build tree's hs1-render, holds the samples
 # of that one's render of the same settings), then the purge leaves no file
 # of the package behind. Skips, saying why, where debootstrap cannot run.
-source "$(dirname "$0")/../../tools/checks.sh"
+source "$(dirname "$0")/../../scripts/checks.sh"
 set -uo pipefail
 deb="$(realpath "$1")"
 reference_render="${2:-}"

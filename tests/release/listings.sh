@@ -3,7 +3,7 @@
 # VERSION. A listing is the files, an executable marked with *, and the
 # directories that hold nothing (with a trailing /). Modes are 0644, 0755 for
 # executables and directories, and a package's files belong to root.
-source "$(dirname "$0")/../../tools/checks.sh"
+source "$(dirname "$0")/../../scripts/checks.sh"
 dist="$1" version="$2"
 readme="$(dirname "$0")/../../README.md"
 

@@ -18,9 +18,10 @@
 #include <string>
 #include <vector>
 
-#include "host_ids.h"
-#include "host_module.h"
-#include "memory_stream.h"
+#include "ids.h"
+#include "interface_calls.h"
+#include "plugin_module.h"
+#include "byte_stream.h"
 #include "param_changes.h"
 #include "process_block.h"
 
@@ -56,18 +57,17 @@ class Random {
 class Session {
   public:
     bool open(const char* binary) {
-        if (!module_.load(binary)) {
+        if (!module_.open(binary)) {
             fprintf(stderr, "render_reference: %s\n", module_.error().c_str());
             return false;
         }
-        component_ = hostCreate<IComponent>(module_.factory(), hostIds::pluginCid,
-                                            hostIds::Steinberg_Vst_IComponent_iid);
+        component_ =
+            hostCreate<IComponent>(module_.factory(), dataPluginCID, Steinberg_Vst_IComponent_iid);
         if (!component_) {
             fprintf(stderr, "render_reference: no processor\n");
             return false;
         }
-        processor_ =
-            hostQuery<IAudioProcessor>(component_, hostIds::Steinberg_Vst_IAudioProcessor_iid);
+        processor_ = hostQuery<IAudioProcessor>(component_, Steinberg_Vst_IAudioProcessor_iid);
         SpeakerArrangement mono = 0x80000;
         if (!processor_ || component_->vtbl->initialize(component_, &context_) != kResultOk ||
             processor_->vtbl->setBusArrangements(processor_, &mono, 1, &mono, 1) != kResultOk ||
@@ -115,12 +115,12 @@ class Session {
         std::vector<uint8_t> blob(8);
         memcpy(blob.data(), &cutoff, 4);
         memcpy(blob.data() + 4, &gain, 4);
-        MemoryStream stream(blob);
+        ByteStream stream(blob);
         component_->vtbl->setState(component_, stream.iface());
     }
 
   private:
-    HostModule module_;
+    PluginModule module_;
     FUnknown context_{};
     IComponent* component_ = nullptr;
     IAudioProcessor* processor_ = nullptr;
@@ -139,7 +139,7 @@ double automationValue(Random& random) {
 }
 
 // One queue of 1 to 4 points at rising offsets within the block.
-void automate(HostParamQueue& queue, Random& random, int32 blockLength) {
+void automate(ParamValueQueue& queue, Random& random, int32 blockLength) {
     queue.clear();
     int32 offset = random.below(3) == 0
                        ? 0
@@ -154,9 +154,9 @@ std::vector<float> render(Session& session) {
     Random random(0x48533152454E4445u);
     std::vector<float> output(sessionSamples);
     std::vector<float> input(maxBlock);
-    HostParamQueue cutoff(cutoffId);
-    HostParamQueue gain(gainId);
-    HostParamQueue stranger(0x12345678);
+    ParamValueQueue cutoff(cutoffId);
+    ParamValueQueue gain(gainId);
+    ParamValueQueue stranger(0x12345678);
     stranger.add(0, 0.5);
     float level = 1.0f;
     size_t done = 0;
@@ -176,7 +176,7 @@ std::vector<float> render(Session& session) {
             input[static_cast<size_t>(i)] = random.sample() * level;
         }
 
-        HostParamChanges changes;
+        ParamChanges changes;
         if (random.below(3) == 0) {
             automate(cutoff, random, std::max(length, 1));
             changes.addQueue(&cutoff);

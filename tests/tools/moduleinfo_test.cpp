@@ -2,16 +2,27 @@
 // module: valid JSON in the published layout, with the factory's texts.
 #include <gtest/gtest.h>
 
+#include <stdint.h>
+#include <stdio.h>
+
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "json_value.h"
+#include "product_info.h"
 
 namespace {
 
 using Kind = JsonValue::Kind;
+
+// A class id as moduleinfo.json writes it: its four words in hex digits.
+std::string cidText(uint32_t w1, uint32_t w2, uint32_t w3, uint32_t w4) {
+    char text[33];
+    snprintf(text, sizeof text, "%08X%08X%08X%08X", w1, w2, w3, w4);
+    return text;
+}
 
 class ModuleInfo : public ::testing::Test {
   protected:
@@ -45,11 +56,11 @@ TEST_F(ModuleInfo, NamesTheModuleAndItsFactory) {
     EXPECT_EQ(root.names, (std::vector<std::string>{"Name", "Version", "Factory Info",
                                                     "Compatibility", "Classes"}));
     EXPECT_EQ(text(root, "Name"), "tl_example_fx_hs1");
-    EXPECT_EQ(text(root, "Version"), "1.3.0.1");
+    EXPECT_EQ(text(root, "Version"), HS1_VERSION);
     EXPECT_TRUE(at(root, "Compatibility", Kind::Array).items.empty());
 
     const JsonValue& factory = at(root, "Factory Info", Kind::Object);
-    EXPECT_EQ(text(factory, "Vendor"), "Kelvaran");
+    EXPECT_EQ(text(factory, "Vendor"), HS1_VENDOR);
     EXPECT_FALSE(text(factory, "URL").empty());
     EXPECT_FALSE(text(factory, "E-Mail").empty());
     const JsonValue& flags = at(factory, "Flags", Kind::Object);
@@ -59,7 +70,7 @@ TEST_F(ModuleInfo, NamesTheModuleAndItsFactory) {
 }
 
 struct ExpectedClass {
-    const char* cid;
+    std::string cid;
     const char* category;
     const char* name;
     std::vector<std::string> subCategories;
@@ -68,16 +79,8 @@ struct ExpectedClass {
 
 TEST_F(ModuleInfo, ListsBothClassesWithTheirTexts) {
     const std::vector<ExpectedClass> expected = {
-        {"F6BB1C19336949D690933AB1ED5E8399",
-         "Audio Module Class",
-         "Tamberlyn 1st-order high shelf example",
-         {"Fx", "Filter"},
-         1},
-        {"B6F2E3D4BDE04179B4B10EC4C19CB818",
-         "Component Controller Class",
-         "Tamberlyn 1st-order high shelf example Controller",
-         {},
-         0},
+        {cidText(HS1_PLUGIN_CID_WORDS), HS1_PLUGIN_CATEGORY, HS1_PLUGIN_NAME, {"Fx", "Filter"}, 1},
+        {cidText(HS1_CONTROLLER_CID_WORDS), HS1_CONTROLLER_CATEGORY, HS1_CONTROLLER_NAME, {}, 0},
     };
     const JsonValue& classes = at(root, "Classes", Kind::Array);
     ASSERT_EQ(classes.items.size(), expected.size());
@@ -90,9 +93,9 @@ TEST_F(ModuleInfo, ListsBothClassesWithTheirTexts) {
         EXPECT_EQ(text(entry, "CID"), expected[i].cid);
         EXPECT_EQ(text(entry, "Category"), expected[i].category);
         EXPECT_EQ(text(entry, "Name"), expected[i].name);
-        EXPECT_EQ(text(entry, "Vendor"), "Kelvaran"); // the factory's, as the class names none
-        EXPECT_EQ(text(entry, "Version"), "1.3.0.1");
-        EXPECT_EQ(text(entry, "SDKVersion"), "VST 3.7.12");
+        EXPECT_EQ(text(entry, "Vendor"), HS1_VENDOR); // the factory's, as the class names none
+        EXPECT_EQ(text(entry, "Version"), HS1_VERSION);
+        EXPECT_EQ(text(entry, "SDKVersion"), HS1_SDK_VERSION);
         std::vector<std::string> sub;
         for (const JsonValue& item : at(entry, "Sub Categories", Kind::Array).items) {
             sub.push_back(item.text);

@@ -14,9 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "host_ids.h"
-#include "host_module.h"
-#include "memory_stream.h"
+#include "ids.h"
+#include "interface_calls.h"
+#include "plugin_module.h"
+#include "byte_stream.h"
 #include "param_changes.h"
 #include "process_block.h"
 
@@ -42,17 +43,15 @@ using Automation = std::function<std::vector<std::pair<ParamID, double>>(size_t 
 
 class Channel {
   public:
-    explicit Channel(HostModule& module) {
+    explicit Channel(PluginModule& module) {
         IPluginFactory3* factory = module.factory();
-        component = hostCreate<IComponent>(factory, hostIds::pluginCid,
-                                           hostIds::Steinberg_Vst_IComponent_iid);
+        component = hostCreate<IComponent>(factory, dataPluginCID, Steinberg_Vst_IComponent_iid);
         component->vtbl->initialize(component, &context.iface);
-        processor =
-            hostQuery<IAudioProcessor>(component, hostIds::Steinberg_Vst_IAudioProcessor_iid);
-        controller = hostCreate<IEditController>(factory, hostIds::controllerCid,
-                                                 hostIds::Steinberg_Vst_IEditController_iid);
+        processor = hostQuery<IAudioProcessor>(component, Steinberg_Vst_IAudioProcessor_iid);
+        controller = hostCreate<IEditController>(factory, dataControllerCID,
+                                                 Steinberg_Vst_IEditController_iid);
         controller->vtbl->initialize(controller, &context.iface);
-        MemoryStream state;
+        ByteStream state;
         component->vtbl->getState(component, state.iface());
         controller->vtbl->setComponentState(controller, state.iface());
     }
@@ -87,8 +86,8 @@ class Channel {
         processor->vtbl->setupProcessing(processor, &setup);
         component->vtbl->setActive(component, 1);
         if (!settings.empty()) {
-            std::deque<HostParamQueue> queues; // each stays where it was made
-            HostParamChanges changes;
+            std::deque<ParamValueQueue> queues; // each stays where it was made
+            ParamChanges changes;
             for (const auto& [id, value] : settings) {
                 queues.emplace_back(id);
                 queues.back().add(0, value);
@@ -103,8 +102,8 @@ class Channel {
         for (size_t start = 0; start < in.size(); start += static_cast<size_t>(block)) {
             auto count =
                 static_cast<int32>(std::min(in.size() - start, static_cast<size_t>(block)));
-            std::deque<HostParamQueue> queues;
-            HostParamChanges changes;
+            std::deque<ParamValueQueue> queues;
+            ParamChanges changes;
             if (automation) {
                 for (const auto& [id, value] : automation(start)) {
                     queues.emplace_back(id);

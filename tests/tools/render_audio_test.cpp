@@ -41,7 +41,7 @@ void expectSameBits(const std::vector<float>& actual, const std::vector<float>& 
 
 class RenderAudio : public ::testing::Test {
   protected:
-    void SetUp() override { ASSERT_TRUE(module.load(HS1_BUNDLE_BINARY)) << module.error(); }
+    void SetUp() override { ASSERT_TRUE(module.open(HS1_BUNDLE_BINARY)) << module.error(); }
 
     Sound render(const std::string& input, std::vector<std::string> args,
                  const std::string& outputName = "out.wav") {
@@ -54,7 +54,7 @@ class RenderAudio : public ::testing::Test {
         return sound;
     }
 
-    HostModule module;
+    PluginModule module;
     TempDir dir;
     TempDir scratch;
 };

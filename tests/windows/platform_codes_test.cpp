@@ -4,8 +4,9 @@
 
 #include <string.h>
 
-#include "host_ids.h"
-#include "host_module.h"
+#include "ids.h"
+#include "interface_calls.h"
+#include "plugin_module.h"
 
 namespace {
 
@@ -39,10 +40,10 @@ uint32 bits(tresult result) {
 class WindowsBundle : public ::testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(module.load(HS1_BUNDLE_BINARY)) << module.error();
+        ASSERT_TRUE(module.open(HS1_BUNDLE_BINARY)) << module.error();
         factory = module.factory();
     }
-    HostModule module;
+    PluginModule module;
     IPluginFactory3* factory = nullptr;
 };
 
@@ -58,8 +59,7 @@ TEST_F(WindowsBundle, ReportsComResultValues) {
 
     auto* component = hostCreate<IComponent>(factory, id(pluginCom), id(componentCom));
     ASSERT_NE(component, nullptr);
-    auto* processor =
-        hostQuery<IAudioProcessor>(component, hostIds::Steinberg_Vst_IAudioProcessor_iid);
+    auto* processor = hostQuery<IAudioProcessor>(component, Steinberg_Vst_IAudioProcessor_iid);
     ASSERT_NE(processor, nullptr);
     EXPECT_EQ(bits(processor->vtbl->canProcessSampleSize(processor, kSample64)), 0x80004001u);
     BusInfo bus{};

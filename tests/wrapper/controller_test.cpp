@@ -10,9 +10,10 @@
 
 #include "controller.h"
 #include "factory.h"
-#include "host_module.h"
+#include "interface_calls.h"
+#include "plugin_module.h"
 #include "ids.h"
-#include "memory_stream.h"
+#include "byte_stream.h"
 
 namespace {
 
@@ -84,7 +85,7 @@ class Controller : public ::testing::Test {
     }
 
     tresult setComponentState(std::vector<uint8_t> bytes) {
-        MemoryStream stream(std::move(bytes));
+        ByteStream stream(std::move(bytes));
         return controller->vtbl->setComponentState(controller, stream.iface());
     }
     static std::vector<uint8_t> blobOf(float cutoff, float gain) {
@@ -210,7 +211,7 @@ TEST_F(Controller, TakesTheProcessorsStateBlob) {
 }
 
 TEST_F(Controller, HasNoStateOfItsOwn) {
-    MemoryStream stream(blobOf(2000.0f, 3.0f));
+    ByteStream stream(blobOf(2000.0f, 3.0f));
     EXPECT_EQ(controller->vtbl->setState(controller, stream.iface()), kNotImplemented);
     EXPECT_EQ(controller->vtbl->getState(controller, stream.iface()), kNotImplemented);
     EXPECT_TRUE(stream.calls().empty());

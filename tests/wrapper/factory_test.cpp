@@ -7,6 +7,7 @@
 
 #include "factory.h"
 #include "ids.h"
+#include "product_info.h"
 
 namespace {
 
@@ -73,7 +74,7 @@ TEST_F(Factory, AnswersEveryFactoryInterfaceWithItselfUncounted) {
 TEST_F(Factory, ReportsVendorAndUnicodeFlag) {
     auto info = canaryFilled<PFactoryInfo>();
     ASSERT_EQ(factory->vtbl->getFactoryInfo(factory, &info), kResultOk);
-    expectField(info.vendor, "Kelvaran");
+    expectField(info.vendor, HS1_VENDOR);
     EXPECT_GT(strlen(info.url), 0u);
     EXPECT_GT(strlen(info.email), 0u);
     EXPECT_EQ(info.flags, 16);
@@ -104,9 +105,8 @@ struct ClassTexts {
 };
 
 const ClassTexts classes[2] = {
-    {dataPluginCID, "Audio Module Class", "Tamberlyn 1st-order high shelf example", 1, "Fx|Filter"},
-    {dataControllerCID, "Component Controller Class",
-     "Tamberlyn 1st-order high shelf example Controller", 0, ""},
+    {dataPluginCID, HS1_PLUGIN_CATEGORY, HS1_PLUGIN_NAME, 1, HS1_SUBCATEGORIES},
+    {dataControllerCID, HS1_CONTROLLER_CATEGORY, HS1_CONTROLLER_NAME, 0, ""},
 };
 
 TEST_F(Factory, DescribesBothClassesInAllThreeVariants) {
@@ -128,8 +128,8 @@ TEST_F(Factory, DescribesBothClassesInAllThreeVariants) {
         EXPECT_EQ(info2.classFlags, expected.classFlags);
         expectField(info2.subCategories, expected.subCategories);
         expectField(info2.vendor, "");
-        expectField(info2.version, "1.3.0.1");
-        expectField(info2.sdkVersion, "VST VST 3.7.12 | Ferno");
+        expectField(info2.version, HS1_VERSION);
+        expectField(info2.sdkVersion, HS1_SDK_VERSION_8BIT);
 
         auto infoW = canaryFilled<PClassInfoW>();
         ASSERT_EQ(factory->vtbl->getClassInfoUnicode(factory, index, &infoW), kResultOk);
@@ -141,8 +141,8 @@ TEST_F(Factory, DescribesBothClassesInAllThreeVariants) {
         expectField(infoW.subCategories, expected.subCategories);
         EXPECT_EQ(infoW.vendor[0], 0);
         EXPECT_TRUE(untouched(infoW.vendor + 1, sizeof infoW.vendor - 2));
-        expectWholeField(infoW.version, u"1.3.0.1");
-        expectWholeField(infoW.sdkVersion, u"VST 3.7.12");
+        expectWholeField(infoW.version, HS1_U16(HS1_VERSION));
+        expectWholeField(infoW.sdkVersion, HS1_U16(HS1_SDK_VERSION));
     }
 }
 

@@ -3,7 +3,8 @@
 
 #include "factory.h"
 #include "ids.h"
-#include "host_module.h"
+#include "interface_calls.h"
+#include "plugin_module.h"
 
 namespace {
 

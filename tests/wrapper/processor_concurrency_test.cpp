@@ -50,8 +50,8 @@ TEST_F(ProcessorConcurrency, SavedStatesAreNeverTornAndRestoresAlwaysArrive) {
     std::atomic<int> saves{0}, restores{0};
 
     std::thread audio([&] {
-        HostParamQueue cutoff(cutoffId), gain(gainId);
-        HostParamChanges changes;
+        ParamValueQueue cutoff(cutoffId), gain(gainId);
+        ParamChanges changes;
         changes.addQueue(&cutoff);
         changes.addQueue(&gain);
         std::vector<float> buffer(32, 0.1f);
@@ -67,14 +67,14 @@ TEST_F(ProcessorConcurrency, SavedStatesAreNeverTornAndRestoresAlwaysArrive) {
     });
     std::thread restorer([&] {
         for (int step = 0; !audioDone; ++step) {
-            MemoryStream stream(blobOf(writerCutoff(step), writerGain(step)));
+            ByteStream stream(blobOf(writerCutoff(step), writerGain(step)));
             EXPECT_EQ(component->vtbl->setState(component, stream.iface()), kResultOk);
             ++restores;
         }
     });
     std::thread saver([&] {
         while (!audioDone) {
-            MemoryStream stream;
+            ByteStream stream;
             ASSERT_EQ(component->vtbl->getState(component, stream.iface()), kResultOk);
             std::vector<uint8_t> bytes = stream.bytes();
             ASSERT_EQ(bytes.size(), 8u);
@@ -110,11 +110,11 @@ TEST_F(ProcessorConcurrency, OverlappingSavesWriteOnlyTheirOwnStreams) {
     const std::vector<uint8_t> expected = blobOf(2500.0f, 4.5f);
 
     ASSERT_TRUE(syncTryLock(&record->syncLock));
-    MemoryStream first, second;
-    auto saveInto = [this](MemoryStream* stream) {
+    ByteStream first, second;
+    auto saveInto = [this](ByteStream* stream) {
         EXPECT_EQ(component->vtbl->getState(component, stream->iface()), kResultOk);
     };
-    auto waitForSaveStream = [this](MemoryStream* stream) {
+    auto waitForSaveStream = [this](ByteStream* stream) {
         while (__atomic_load_n(&record->saveStream, __ATOMIC_RELAXED) != stream->iface()) {
             std::this_thread::yield();
         }

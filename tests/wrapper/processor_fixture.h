@@ -8,9 +8,10 @@
 #include <vector>
 
 #include "factory.h"
-#include "host_module.h"
+#include "interface_calls.h"
+#include "plugin_module.h"
 #include "ids.h"
-#include "memory_stream.h"
+#include "byte_stream.h"
 #include "param_changes.h"
 #include "process_block.h"
 #include "processor.h"
@@ -71,13 +72,13 @@ class ProcessorFixture : public ::testing::Test {
     }
 
     tresult setState(const std::vector<uint8_t>& bytes) {
-        MemoryStream stream(bytes);
+        ByteStream stream(bytes);
         return component->vtbl->setState(component, stream.iface());
     }
     tresult setState(float cutoff, float gain) { return setState(blobOf(cutoff, gain)); }
 
     std::vector<uint8_t> getState() {
-        MemoryStream stream;
+        ByteStream stream;
         EXPECT_EQ(component->vtbl->getState(component, stream.iface()), kResultOk);
         return stream.bytes();
     }

@@ -21,7 +21,7 @@ class ProcessorParams : public ProcessorFixture {
         return static_cast<float>(parameterAdjust(data, parameterToPlain(data, normalized)));
     }
 
-    HostParamChanges changes;
+    ParamChanges changes;
 };
 
 TEST_F(ProcessorParams, FirstPassTakesOffsetZeroLastPassTakesTheLastPoint) {
@@ -38,7 +38,7 @@ TEST_F(ProcessorParams, FirstPassTakesOffsetZeroLastPassTakesTheLastPoint) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        HostParamQueue gain(gainId);
+        ParamValueQueue gain(gainId);
         for (auto [offset, value] : c.points) {
             gain.add(offset, value);
         }
@@ -59,13 +59,13 @@ TEST_F(ProcessorParams, FirstPassTakesOffsetZeroLastPassTakesTheLastPoint) {
 }
 
 TEST_F(ProcessorParams, SkipsWhatIsNoChange) {
-    HostParamQueue unknown(0x12345678);
+    ParamValueQueue unknown(0x12345678);
     unknown.add(0, 0.9);
-    HostParamQueue failing(gainId);
+    ParamValueQueue failing(gainId);
     failing.add(0, 0.9);
     failing.failGetPoint(true);
-    HostParamQueue empty(cutoffId);
-    HostParamQueue notANumber(cutoffId);
+    ParamValueQueue empty(cutoffId);
+    ParamValueQueue notANumber(cutoffId);
     notANumber.add(0, std::numeric_limits<double>::quiet_NaN());
     changes.addQueue(nullptr);
     changes.addQueue(&unknown);
@@ -81,7 +81,7 @@ TEST_F(ProcessorParams, SkipsWhatIsNoChange) {
 }
 
 TEST_F(ProcessorParams, AnUnchangedValueCallsNothing) {
-    HostParamQueue gain(gainId);
+    ParamValueQueue gain(gainId);
     gain.add(0, 0.75);
     changes.addQueue(&gain);
     processChanges(changes.iface());
@@ -94,7 +94,7 @@ TEST_F(ProcessorParams, AnUnchangedValueCallsNothing) {
 }
 
 TEST_F(ProcessorParams, TheLaterQueueWins) {
-    HostParamQueue first(cutoffId), second(cutoffId);
+    ParamValueQueue first(cutoffId), second(cutoffId);
     first.add(0, 0.0);
     second.add(0, 1.0);
     changes.addQueue(&first);
@@ -105,7 +105,7 @@ TEST_F(ProcessorParams, TheLaterQueueWins) {
 }
 
 TEST_F(ProcessorParams, OutOfRangePointsAreClamped) {
-    HostParamQueue cutoff(cutoffId), gain(gainId);
+    ParamValueQueue cutoff(cutoffId), gain(gainId);
     cutoff.add(0, 1.5);
     gain.add(0, -0.5);
     changes.addQueue(&cutoff);
@@ -150,21 +150,21 @@ TEST_F(ProcessorParams, InfiniteValuesAreClampedToTheLimits) {
 }
 
 TEST_F(ProcessorParams, ReadsTheWholeStreamWhereverItIsPositioned) {
-    MemoryStream stream(blobOf(2500.0f, -6.0f));
+    ByteStream stream(blobOf(2500.0f, -6.0f));
     stream.setPosition(8);
     ASSERT_EQ(component->vtbl->setState(component, stream.iface()), kResultOk);
     EXPECT_EQ(getState(), blobOf(2500.0f, -6.0f));
 }
 
 TEST_F(ProcessorParams, ASaveThatWritesSevenBytesFails) {
-    MemoryStream stream;
+    ByteStream stream;
     stream.reportWritten(7);
     EXPECT_EQ(component->vtbl->getState(component, stream.iface()), kResultFalse);
     EXPECT_EQ(component->vtbl->getState(component, nullptr), kResultFalse);
 }
 
 TEST_F(ProcessorParams, AutomationIsSavedOnceReconciled) {
-    HostParamQueue gain(gainId);
+    ParamValueQueue gain(gainId);
     gain.add(0, 0.75);
     changes.addQueue(&gain);
     processChanges(changes.iface());
@@ -175,7 +175,7 @@ TEST_F(ProcessorParams, AutomationIsSavedOnceReconciled) {
 // keeps taking automation on its own side, and publishes once it gets the lock.
 TEST_F(ProcessorParams, AudioGoesOnWhileTheLockIsHeld) {
     __atomic_store_n(&record->syncLock, 1, __ATOMIC_SEQ_CST);
-    HostParamQueue gain(gainId);
+    ParamValueQueue gain(gainId);
     gain.add(0, 0.75);
     changes.addQueue(&gain);
     for (int block = 0; block < 100; ++block) {

@@ -57,8 +57,8 @@ TEST_F(ProcessorProcess, InPlaceBuffersGiveTheSameBits) {
 }
 
 TEST_F(ProcessorProcess, EmptyAndNegativeBlocksTouchNoSampleButApplyChanges) {
-    HostParamChanges changes;
-    HostParamQueue gain(gainId);
+    ParamChanges changes;
+    ParamValueQueue gain(gainId);
     gain.add(0, 0.75);
     changes.addQueue(&gain);
     for (int32 numSamples : {0, -5}) {

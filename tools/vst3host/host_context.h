@@ -2,7 +2,6 @@
 // plug-in may ask for host interfaces. Ours offers none beyond FUnknown.
 #pragma once
 
-#include "ids.h"
 #include "vst3_abi.h"
 
 class HostContext {

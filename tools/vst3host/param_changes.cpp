@@ -1,59 +1,6 @@
 #include "param_changes.h"
 
-#include "ids.h"
-
-struct ParamChanges::Queue {
-    struct Point {
-        int32 offset;
-        ParamValue value;
-    };
-    struct Iface : IParamValueQueue {
-        Queue* owner;
-    };
-    static Queue* self(IParamValueQueue* queue) { return static_cast<Iface*>(queue)->owner; }
-
-    static tresult queryInterface(IParamValueQueue* queue, const TUID iid, void** obj) {
-        if (uidEqual(iid, Steinberg_FUnknown_iid) ||
-            uidEqual(iid, Steinberg_Vst_IParamValueQueue_iid)) {
-            *obj = queue;
-            return kResultOk;
-        }
-        *obj = nullptr;
-        return kNoInterface;
-    }
-    static uint32 addRef(IParamValueQueue*) { return 1; }
-    static uint32 release(IParamValueQueue*) { return 1; }
-    static ParamID getParameterId(IParamValueQueue* queue) { return self(queue)->id; }
-    static int32 getPointCount(IParamValueQueue* queue) {
-        return static_cast<int32>(self(queue)->points.size());
-    }
-    static tresult getPoint(IParamValueQueue* queue, int32 index, int32* sampleOffset,
-                            ParamValue* value) {
-        Queue* me = self(queue);
-        if (index < 0 || static_cast<size_t>(index) >= me->points.size()) {
-            return kInvalidArgument;
-        }
-        *sampleOffset = me->points[static_cast<size_t>(index)].offset;
-        *value = me->points[static_cast<size_t>(index)].value;
-        return kResultOk;
-    }
-    static tresult addPoint(IParamValueQueue* queue, int32 sampleOffset, ParamValue value,
-                            int32* index) {
-        Queue* me = self(queue);
-        *index = static_cast<int32>(me->points.size());
-        me->points.push_back({sampleOffset, value});
-        return kResultOk;
-    }
-    static const IParamValueQueueVtbl vtbl;
-
-    Queue() : iface{{&vtbl}, this} {}
-
-    Iface iface;
-    ParamID id = 0;
-    std::vector<Point> points;
-};
-
-const IParamValueQueueVtbl ParamChanges::Queue::vtbl = {
+const IParamValueQueueVtbl ParamValueQueue::vtbl = {
     .queryInterface = queryInterface,
     .addRef = addRef,
     .release = release,
@@ -62,6 +9,46 @@ const IParamValueQueueVtbl ParamChanges::Queue::vtbl = {
     .getPoint = getPoint,
     .addPoint = addPoint,
 };
+
+ParamValueQueue::ParamValueQueue(ParamID id) : iface_{{&vtbl}, this}, id_(id) {}
+
+const ParamValueQueue::Point* ParamValueQueue::pointAt(int32 index) const {
+    if (failGetPoint_ || index < 0 || index >= static_cast<int32>(points_.size())) {
+        return nullptr;
+    }
+    return &points_[static_cast<size_t>(index)];
+}
+
+tresult ParamValueQueue::queryInterface(IParamValueQueue* queue, const TUID iid, void** obj) {
+    if (uidEqual(iid, Steinberg_FUnknown_iid) ||
+        uidEqual(iid, Steinberg_Vst_IParamValueQueue_iid)) {
+        *obj = queue;
+        return kResultOk;
+    }
+    *obj = nullptr;
+    return kNoInterface;
+}
+
+tresult ParamValueQueue::getPoint(IParamValueQueue* queue, int32 index, int32* sampleOffset,
+                                  ParamValue* value) {
+    ParamValueQueue* me = self(queue);
+    ++me->getPointCalls_;
+    const Point* point = me->pointAt(index);
+    if (!point) {
+        return kResultFalse;
+    }
+    *sampleOffset = point->offset;
+    *value = point->value;
+    return kResultOk;
+}
+
+tresult ParamValueQueue::addPoint(IParamValueQueue* queue, int32 sampleOffset, ParamValue value,
+                                  int32* index) {
+    ParamValueQueue* me = self(queue);
+    *index = static_cast<int32>(me->points_.size());
+    me->add(sampleOffset, value);
+    return kResultOk;
+}
 
 const IParameterChangesVtbl ParamChanges::vtbl = {
     .queryInterface = queryInterface,
@@ -75,30 +62,39 @@ const IParameterChangesVtbl ParamChanges::vtbl = {
 ParamChanges::ParamChanges() : iface_{{&vtbl}, this} {}
 ParamChanges::~ParamChanges() = default;
 
-ParamChanges::Queue* ParamChanges::openQueue(ParamID id, int32* index) {
-    for (size_t i = 0; i < used_; ++i) {
-        if (queues_[i]->id == id) {
+ParamValueQueue* ParamChanges::openQueue(ParamID id, int32* index) {
+    for (size_t i = 0; i < queues_.size(); ++i) {
+        if (queues_[i] && queues_[i]->id_ == id) {
             *index = static_cast<int32>(i);
-            return queues_[i].get();
+            return queues_[i];
         }
     }
-    if (used_ == queues_.size()) {
-        queues_.push_back(std::make_unique<Queue>());
+    if (ownUsed_ == own_.size()) {
+        own_.push_back(std::make_unique<ParamValueQueue>());
     }
-    Queue* queue = queues_[used_].get();
-    queue->id = id;
-    queue->points.clear();
-    *index = static_cast<int32>(used_++);
+    ParamValueQueue* queue = own_[ownUsed_++].get();
+    queue->id_ = id;
+    queue->points_.clear();
+    *index = static_cast<int32>(queues_.size());
+    queues_.push_back(queue);
     return queue;
 }
 
 void ParamChanges::add(ParamID id, int32 offset, ParamValue value) {
     int32 index = 0;
-    openQueue(id, &index)->points.push_back({offset, value});
+    openQueue(id, &index)->add(offset, value);
 }
 
 void ParamChanges::clear() {
-    used_ = 0;
+    queues_.clear();
+    ownUsed_ = 0;
+}
+
+ParamValueQueue* ParamChanges::queueAt(int32 index) const {
+    if (index < 0 || index >= static_cast<int32>(queues_.size())) {
+        return nullptr;
+    }
+    return queues_[static_cast<size_t>(index)];
 }
 
 tresult ParamChanges::queryInterface(IParameterChanges* changes, const TUID iid, void** obj) {
@@ -111,16 +107,9 @@ tresult ParamChanges::queryInterface(IParameterChanges* changes, const TUID iid,
     return kNoInterface;
 }
 
-int32 ParamChanges::getParameterCount(IParameterChanges* changes) {
-    return static_cast<int32>(self(changes)->used_);
-}
-
 IParamValueQueue* ParamChanges::getParameterData(IParameterChanges* changes, int32 index) {
-    ParamChanges* me = self(changes);
-    if (index < 0 || static_cast<size_t>(index) >= me->used_) {
-        return nullptr;
-    }
-    return &me->queues_[static_cast<size_t>(index)]->iface;
+    ParamValueQueue* queue = self(changes)->queueAt(index);
+    return queue ? queue->iface() : nullptr;
 }
 
 // Plug-ins add their output changes here; our tools read none, but the
@@ -128,5 +117,5 @@ IParamValueQueue* ParamChanges::getParameterData(IParameterChanges* changes, int
 // any host.
 IParamValueQueue* ParamChanges::addParameterData(IParameterChanges* changes, const ParamID* id,
                                                  int32* index) {
-    return &self(changes)->openQueue(*id, index)->iface;
+    return self(changes)->openQueue(*id, index)->iface();
 }

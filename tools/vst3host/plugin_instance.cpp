@@ -4,6 +4,7 @@
 
 #include "byte_stream.h"
 #include "factory_info.h"
+#include "interface_calls.h"
 #include "utf16.h"
 
 namespace {
@@ -13,23 +14,6 @@ constexpr int32 kProcessModeOffline = 2;
 
 std::string code(tresult result) {
     return "result " + std::to_string(result);
-}
-
-template <class Interface, class From> Interface* query(From* from, const char* iid) {
-    void* obj = nullptr;
-    if (from->vtbl->queryInterface(from, iid, &obj) != kResultOk) {
-        return nullptr;
-    }
-    return static_cast<Interface*>(obj);
-}
-
-template <class Interface>
-Interface* createObject(IPluginFactory3* factory, const char* cid, const char* iid) {
-    void* obj = nullptr;
-    if (factory->vtbl->createInstance(factory, cid, iid, &obj) != kResultOk) {
-        return nullptr;
-    }
-    return static_cast<Interface*>(obj);
 }
 
 } // namespace
@@ -65,7 +49,7 @@ bool PluginInstance::createObjects(const PluginModule& module, std::string& erro
         return fail(error, module.binaryPath() + " holds no audio effect class");
     }
 
-    component_ = createObject<IComponent>(factory, effectCid, Steinberg_Vst_IComponent_iid);
+    component_ = hostCreate<IComponent>(factory, effectCid, Steinberg_Vst_IComponent_iid);
     if (!component_) {
         return fail(error, "the plug-in refuses to create its processor");
     }
@@ -74,7 +58,7 @@ bool PluginInstance::createObjects(const PluginModule& module, std::string& erro
         return fail(error, "the processor refuses initialize (" + code(result) + ")");
     }
     componentInitialized_ = true;
-    processor_ = query<IAudioProcessor>(component_, Steinberg_Vst_IAudioProcessor_iid);
+    processor_ = hostQuery<IAudioProcessor>(component_, Steinberg_Vst_IAudioProcessor_iid);
     if (!processor_) {
         return fail(error, "the processor has no IAudioProcessor interface");
     }
@@ -82,11 +66,11 @@ bool PluginInstance::createObjects(const PluginModule& module, std::string& erro
     // A separate controller class, or a component that is its own controller.
     TUID controllerCid{};
     if (component_->vtbl->getControllerClassId(component_, controllerCid) == kResultOk) {
-        controller_ = createObject<IEditController>(factory, controllerCid,
-                                                    Steinberg_Vst_IEditController_iid);
+        controller_ =
+            hostCreate<IEditController>(factory, controllerCid, Steinberg_Vst_IEditController_iid);
     }
     if (!controller_) {
-        controller_ = query<IEditController>(component_, Steinberg_Vst_IEditController_iid);
+        controller_ = hostQuery<IEditController>(component_, Steinberg_Vst_IEditController_iid);
         controllerIsComponent_ = controller_ != nullptr;
     }
     if (!controller_) {

@@ -1,5 +1,6 @@
 #include "plugin_module.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -72,7 +73,7 @@ void* PluginModule::symbol(const char* name) const {
 #endif
 }
 
-bool PluginModule::open(const std::string& path) {
+bool PluginModule::open(const std::string& path, Entry entry) {
     close();
     error_.clear();
     std::error_code code;
@@ -90,7 +91,10 @@ bool PluginModule::open(const std::string& path) {
     name_ = moduleName(fs::path(binaryPath_));
 
 #if defined(_WIN32)
-    handle_ = LoadLibraryA(binaryPath_.c_str());
+    // The Windows loader expects backslashes; CMake's paths have slashes.
+    std::string native = binaryPath_;
+    std::replace(native.begin(), native.end(), '/', '\\');
+    handle_ = LoadLibraryA(native.c_str());
     if (!handle_) {
         return fail("cannot load " + binaryPath_ + " (error " + std::to_string(GetLastError()) +
                     ")");
@@ -109,15 +113,17 @@ bool PluginModule::open(const std::string& path) {
     }
 #if !defined(_WIN32)
     // Windows modules have no entry of their own for a host to call.
-    auto entry = functionFrom<bool (*)(void*)>(symbol("ModuleEntry"));
-    if (!entry) {
-        return fail(binaryPath_ + " exports no ModuleEntry");
+    if (entry == Entry::run) {
+        if (!symbol("ModuleEntry")) {
+            return fail(binaryPath_ + " exports no ModuleEntry");
+        }
+        if (!enter()) {
+            return fail("the module entry of " + binaryPath_ + " failed");
+        }
     }
-    if (!entry(handle_)) {
-        return fail("the module entry of " + binaryPath_ + " failed");
-    }
+#else
+    (void)entry;
 #endif
-    entered_ = true;
 
     factory_ = getFactory();
     if (!factory_) {
@@ -139,21 +145,38 @@ bool PluginModule::open(const std::string& path) {
     return true;
 }
 
+bool PluginModule::enter() {
+#if defined(_WIN32)
+    return true;
+#else
+    auto moduleEntry = functionFrom<bool (*)(void*)>(symbol("ModuleEntry"));
+    if (!moduleEntry || !moduleEntry(handle_)) {
+        return false;
+    }
+    ++entries_;
+    return true;
+#endif
+}
+
+bool PluginModule::exit() {
+#if defined(_WIN32)
+    return true;
+#else
+    auto moduleExit = functionFrom<bool (*)()>(symbol("ModuleExit"));
+    --entries_;
+    return moduleExit && moduleExit();
+#endif
+}
+
 void PluginModule::close() {
     if (factory_) {
         factory_->vtbl->release(factory_); // the reference GetPluginFactory handed out
         factory_ = nullptr;
     }
     factoryLevel_ = 0;
-#if !defined(_WIN32)
-    if (entered_) {
-        auto moduleExit = functionFrom<bool (*)()>(symbol("ModuleExit"));
-        if (moduleExit) {
-            moduleExit();
-        }
+    while (entries_ > 0) {
+        exit();
     }
-#endif
-    entered_ = false;
     if (handle_) {
 #if defined(_WIN32)
         FreeLibrary(static_cast<HMODULE>(handle_));

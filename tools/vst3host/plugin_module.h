@@ -1,6 +1,7 @@
 // A VST 3 module as a host loads it: the binary found inside its bundle,
 // loaded by the platform's loader, its entry run, its factory fetched; and
-// all of that undone in reverse.
+// all of that undone in reverse. Tests may skip the entry, or run it and the
+// exit again, to see how the module counts them.
 #pragma once
 
 #include <string>
@@ -14,11 +15,20 @@ class PluginModule {
     PluginModule& operator=(const PluginModule&) = delete;
     ~PluginModule() { close(); }
 
+    enum class Entry { run, skip };
+
     // `path` is a bundle directory or the binary inside it. False, with
     // error() saying why, when nothing loadable is there or its entry fails.
-    bool open(const std::string& path);
+    bool open(const std::string& path, Entry entry = Entry::run);
     // Runs the module's exit (once per successful entry) and unloads it.
     void close();
+
+    // The POSIX entry and exit once more; Windows has none to call, so both
+    // only answer true there.
+    bool enter();
+    bool exit();
+    // An exported function or variable of the module; null for none.
+    void* symbol(const char* name) const;
 
     IPluginFactory3* factory() const { return factory_; }
     // The factory's newest interface level: 3, 2 or 1.
@@ -30,10 +40,9 @@ class PluginModule {
 
   private:
     bool fail(const std::string& message);
-    void* symbol(const char* name) const;
 
     void* handle_ = nullptr;
-    bool entered_ = false;
+    int entries_ = 0; // successful entries not yet exited
     IPluginFactory3* factory_ = nullptr;
     int factoryLevel_ = 0;
     std::string name_;

@@ -23,7 +23,7 @@ timeout 600 cmake --build "$build" -j "$HS1_JOBS"
 
 bundle="$build/tl_example_fx_hs1.vst3"
 binary="$bundle/Contents/MacOS/tl_example_fx_hs1"
-source "$HS1_ROOT/tools/checks.sh"
+source "$HS1_ROOT/scripts/checks.sh"
 lipo="$HS1_ROOT/cmake/macos-shim/bin/lipo"
 signature_check="$HS1_ROOT/tests/macho/check_code_signature.py"
 
@@ -102,10 +102,10 @@ check "PkgInfo is exactly BNDL???? without a newline" \
 expected_keys=(
     "CFBundleExecutable=tl_example_fx_hs1"
     "CFBundlePackageType=BNDL"
-    "CFBundleIdentifier=com.kelvaran.tl_example_fx_hs1"
+    "CFBundleIdentifier=$(product_fact HS1_BUNDLE_IDENTIFIER)"
     "CFBundleName=tl_example_fx_hs1"
-    "CFBundleVersion=1.3.0.1"
-    "CFBundleShortVersionString=1.3.0.1"
+    "CFBundleVersion=$(product_fact HS1_VERSION)"
+    "CFBundleShortVersionString=$(product_fact HS1_VERSION)"
     "CFBundleInfoDictionaryVersion=6.0"
     "CFBundleSignature=????"
     "CFBundleDevelopmentRegion=en"

@@ -1,4 +1,4 @@
-# Shared by the release scripts: sourced after tools/lib.sh, not run.
+# Shared by the release scripts: sourced after scripts/lib.sh, not run.
 
 # The plug-in's version, from the project() call of the top CMakeLists.txt,
 # the one place the build keeps it.

@@ -1,15 +1,15 @@
-// The shared test stream: other folders' state tests rely on these rules.
-#include "memory_stream.h"
+// The host toolkit's stream: other folders' state tests rely on these rules.
+#include "byte_stream.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using Op = MemoryStream::Op;
+using Op = ByteStream::Op;
 using Bytes = std::vector<uint8_t>;
 
-TEST(MemoryStream, ReadsFromThePositionUpToTheCap) {
-    MemoryStream stream({1, 2, 3, 4, 5, 6}, 1);
+TEST(ByteStream, ReadsFromThePositionUpToTheCap) {
+    ByteStream stream({1, 2, 3, 4, 5, 6}, 1);
     stream.capReads(3);
     IBStream* s = stream.iface();
     uint8_t buffer[8] = {};
@@ -24,8 +24,8 @@ TEST(MemoryStream, ReadsFromThePositionUpToTheCap) {
     EXPECT_EQ(stream.position(), 6);
 }
 
-TEST(MemoryStream, SeeksPerModeAndFailsOnlyTheChosenMode) {
-    MemoryStream stream(Bytes(10), 4);
+TEST(ByteStream, SeeksPerModeAndFailsOnlyTheChosenMode) {
+    ByteStream stream(Bytes(10), 4);
     stream.failSeek(kIBSeekCur);
     IBStream* s = stream.iface();
     int64 result = -1;
@@ -45,8 +45,8 @@ TEST(MemoryStream, SeeksPerModeAndFailsOnlyTheChosenMode) {
     EXPECT_EQ(s->vtbl->tell(s, &pos), kResultFalse);
 }
 
-TEST(MemoryStream, WritesAtThePositionAndReportsTheChosenCount) {
-    MemoryStream stream({9}, 3); // past the end: the gap is zero-filled
+TEST(ByteStream, WritesAtThePositionAndReportsTheChosenCount) {
+    ByteStream stream({9}, 3); // past the end: the gap is zero-filled
     stream.reportWritten(1);
     IBStream* s = stream.iface();
     uint8_t data[2] = {7, 8};
@@ -57,8 +57,8 @@ TEST(MemoryStream, WritesAtThePositionAndReportsTheChosenCount) {
     EXPECT_EQ(stream.position(), 5);
 }
 
-TEST(MemoryStream, ClaimedReadsReportEverythingAndTouchNothing) {
-    MemoryStream stream({1, 2}, 1);
+TEST(ByteStream, ClaimedReadsReportEverythingAndTouchNothing) {
+    ByteStream stream({1, 2}, 1);
     stream.claimFullReads();
     IBStream* s = stream.iface();
     uint8_t buffer[8] = {};
@@ -69,8 +69,8 @@ TEST(MemoryStream, ClaimedReadsReportEverythingAndTouchNothing) {
     EXPECT_EQ(stream.position(), 1);
 }
 
-TEST(MemoryStream, LogsEveryCallInOrder) {
-    MemoryStream stream;
+TEST(ByteStream, LogsEveryCallInOrder) {
+    ByteStream stream;
     IBStream* s = stream.iface();
     int64 pos;
     int32 n;
@@ -81,12 +81,51 @@ TEST(MemoryStream, LogsEveryCallInOrder) {
     s->vtbl->write(s, &byte, 1, &n);
     s->vtbl->read(s, &byte, 1, &n);
     s->vtbl->release(s);
-    const std::vector<MemoryStream::Call> expected = {
+    const std::vector<ByteStream::Call> expected = {
         {Op::AddRef, 0, 0}, {Op::Seek, 5, kIBSeekSet}, {Op::Tell, 0, 0},
         {Op::Write, 1, 0},  {Op::Read, 1, 0},          {Op::Release, 0, 0},
     };
     EXPECT_EQ(stream.calls(), expected);
     EXPECT_EQ(stream.count(Op::Seek), 1u);
+}
+
+// With a size limit the stream keeps to its reserved bytes: writes stop
+// short at the limit, seeks past it fail, calls are counted but not logged.
+TEST(ByteStream, LimitedSizeWritesShortAndCountsWithoutLogging) {
+    ByteStream stream({1, 2});
+    stream.limitSize(4);
+    IBStream* s = stream.iface();
+    EXPECT_EQ(s->vtbl->seek(s, 5, kIBSeekSet, nullptr), kInvalidArgument);
+    EXPECT_EQ(s->vtbl->seek(s, 4, kIBSeekSet, nullptr), kResultOk);
+    EXPECT_EQ(s->vtbl->seek(s, 1, kIBSeekSet, nullptr), kResultOk);
+    uint8_t data[5] = {7, 8, 9, 10, 11};
+    int32 written = -1;
+    EXPECT_EQ(s->vtbl->write(s, data, 5, &written), kResultOk);
+    EXPECT_EQ(written, 3);
+    EXPECT_EQ(stream.bytes(), (Bytes{1, 7, 8, 9}));
+    EXPECT_EQ(s->vtbl->write(s, data, 5, &written), kResultOk);
+    EXPECT_EQ(written, 0);
+    EXPECT_TRUE(stream.calls().empty());
+    EXPECT_EQ(stream.count(Op::Seek), 3u);
+    EXPECT_EQ(stream.count(Op::Write), 2u);
+}
+
+TEST(ByteStream, ClearStartsOverAndKeepsTheFaults) {
+    ByteStream stream({1, 2, 3});
+    stream.reportWritten(7);
+    IBStream* s = stream.iface();
+    int64 pos = -1;
+    s->vtbl->seek(s, 0, kIBSeekEnd, &pos);
+    stream.clear();
+    EXPECT_TRUE(stream.bytes().empty());
+    EXPECT_EQ(stream.position(), 0);
+    EXPECT_TRUE(stream.calls().empty());
+    EXPECT_EQ(stream.count(Op::Seek), 0u);
+    uint8_t byte = 5;
+    int32 written = -1;
+    s->vtbl->write(s, &byte, 1, &written);
+    EXPECT_EQ(written, 7);
+    EXPECT_EQ(stream.bytes(), (Bytes{5}));
 }
 
 } // namespace

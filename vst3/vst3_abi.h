@@ -114,6 +114,16 @@ inline constexpr tresult kOutOfMemory = 6;
 VST3_INTERFACE_IDS(VST3_DECLARE_IID)
 #undef VST3_DECLARE_IID
 
+// Identifiers are compared byte for byte; they need not be aligned.
+inline bool uidEqual(const char* a, const char* b) {
+    for (int i = 0; i < 16; ++i) {
+        if (a[i] != b[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // ---------------------------------------------------------------------------
 // Constants of the published enumerations used here.
 
@@ -234,6 +244,19 @@ struct ProcessData {
 // ---------------------------------------------------------------------------
 // Interfaces: a record holding the table pointer, and the table itself.
 // The first three slots of every table are FUnknown's.
+//
+// Each slot says which thread calls it and in which state of the object's
+// life, in the host sequence the plug-in is built for (it also survives
+// calls out of that order):
+//   [any thread]            any thread, also at the same time as any other call
+//   [main thread]           the host's main thread; never at the same time as
+//                           process, nor as another main-thread call
+//   [audio thread]          the host's processing thread
+//   [any thread but audio]  any thread but the audio thread; may overlap
+//                           process and each other
+//   & initialized           between initialize and terminate
+//   & inactive / & active   before setActive(true) or after setActive(false) /
+//                           between the two
 
 #define VST3_INTERFACE(Name)                                                                       \
     struct Name##Vtbl;                                                                             \
@@ -243,6 +266,7 @@ struct ProcessData {
 
 // Name is a type, which cannot take parentheses.
 // NOLINTBEGIN(bugprone-macro-parentheses)
+// All three: [any thread], in any state; counts change atomically.
 #define VST3_UNKNOWN_METHODS(Name)                                                                 \
     tresult (*queryInterface)(Name * self, const TUID iid, void** obj);                            \
     uint32 (*addRef)(Name * self);                                                                 \
@@ -267,113 +291,176 @@ struct FUnknownVtbl {
 };
 
 // IPluginFactory, extended by IPluginFactory2 and IPluginFactory3: one table
-// serves all three, since each extension only appends slots.
+// serves all three, since each extension only appends slots. The factory is
+// static and holds no state: every slot may be called before the module
+// entry has run.
 struct IPluginFactory3Vtbl {
     VST3_UNKNOWN_METHODS(IPluginFactory3);
+    // [any thread]
     tresult (*getFactoryInfo)(IPluginFactory3* self, PFactoryInfo* info);
+    // [any thread]
     int32 (*countClasses)(IPluginFactory3* self);
+    // [any thread]
     tresult (*getClassInfo)(IPluginFactory3* self, int32 index, PClassInfo* info);
+    // [any thread]
     tresult (*createInstance)(IPluginFactory3* self, FIDString cid, FIDString iid, void** obj);
+    // [any thread]
     tresult (*getClassInfo2)(IPluginFactory3* self, int32 index, PClassInfo2* info);
+    // [any thread]
     tresult (*getClassInfoUnicode)(IPluginFactory3* self, int32 index, PClassInfoW* info);
+    // [any thread]
     tresult (*setHostContext)(IPluginFactory3* self, FUnknown* context);
 };
 
 struct IComponentVtbl {
     VST3_UNKNOWN_METHODS(IComponent);
+    // [main thread] once after creation, or again after terminate
     tresult (*initialize)(IComponent* self, FUnknown* context);
+    // [main thread & initialized & inactive]
     tresult (*terminate)(IComponent* self);
+    // [main thread]
     tresult (*getControllerClassId)(IComponent* self, TUID classId);
+    // [main thread & inactive]
     tresult (*setIoMode)(IComponent* self, IoMode mode);
+    // [main thread]
     int32 (*getBusCount)(IComponent* self, MediaType type, BusDirection dir);
+    // [main thread]
     tresult (*getBusInfo)(IComponent* self, MediaType type, BusDirection dir, int32 index,
                           BusInfo* bus);
+    // [main thread]
     tresult (*getRoutingInfo)(IComponent* self, RoutingInfo* inInfo, RoutingInfo* outInfo);
+    // [main thread & inactive]
     tresult (*activateBus)(IComponent* self, MediaType type, BusDirection dir, int32 index,
                            TBool state);
+    // [main thread & initialized]
     tresult (*setActive)(IComponent* self, TBool state);
+    // [any thread but audio], also while active and during process
     tresult (*setState)(IComponent* self, IBStream* state);
+    // [any thread but audio], also while active and during process
     tresult (*getState)(IComponent* self, IBStream* state);
 };
 
 struct IAudioProcessorVtbl {
     VST3_UNKNOWN_METHODS(IAudioProcessor);
+    // [main thread & inactive]
     tresult (*setBusArrangements)(IAudioProcessor* self, SpeakerArrangement* inputs, int32 numIns,
                                   SpeakerArrangement* outputs, int32 numOuts);
+    // [main thread]
     tresult (*getBusArrangement)(IAudioProcessor* self, BusDirection dir, int32 index,
                                  SpeakerArrangement* arr);
+    // [main thread]
     tresult (*canProcessSampleSize)(IAudioProcessor* self, int32 symbolicSampleSize);
+    // [main thread]
     uint32 (*getLatencySamples)(IAudioProcessor* self);
+    // [main thread & inactive]
     tresult (*setupProcessing)(IAudioProcessor* self, ProcessSetup* setup);
+    // [main thread or audio thread & active]
     tresult (*setProcessing)(IAudioProcessor* self, TBool state);
+    // [audio thread & active], with its parameter passes
     tresult (*process)(IAudioProcessor* self, ProcessData* data);
+    // [main thread]
     uint32 (*getTailSamples)(IAudioProcessor* self);
 };
 
 struct IProcessContextRequirementsVtbl {
     VST3_UNKNOWN_METHODS(IProcessContextRequirements);
+    // [main thread & initialized & inactive]
     uint32 (*getProcessContextRequirements)(IProcessContextRequirements* self);
 };
 
 struct IEditControllerVtbl {
     VST3_UNKNOWN_METHODS(IEditController);
+    // [main thread] once after creation, or again after terminate
     tresult (*initialize)(IEditController* self, FUnknown* context);
+    // [main thread & initialized]
     tresult (*terminate)(IEditController* self);
+    // [main thread] with the processor's saved state
     tresult (*setComponentState)(IEditController* self, IBStream* state);
+    // [main thread]
     tresult (*setState)(IEditController* self, IBStream* state);
+    // [main thread]
     tresult (*getState)(IEditController* self, IBStream* state);
+    // [main thread]
     int32 (*getParameterCount)(IEditController* self);
+    // [main thread]
     tresult (*getParameterInfo)(IEditController* self, int32 paramIndex, ParameterInfo* info);
+    // [any thread]: the conversions keep no state
     tresult (*getParamStringByValue)(IEditController* self, ParamID id, ParamValue valueNormalized,
                                      TChar* string);
+    // [any thread]
     tresult (*getParamValueByString)(IEditController* self, ParamID id, TChar* string,
                                      ParamValue* valueNormalized);
+    // [any thread]
     ParamValue (*normalizedParamToPlain)(IEditController* self, ParamID id,
                                          ParamValue valueNormalized);
+    // [any thread]
     ParamValue (*plainParamToNormalized)(IEditController* self, ParamID id, ParamValue plainValue);
+    // [main thread]
     ParamValue (*getParamNormalized)(IEditController* self, ParamID id);
+    // [main thread]
     tresult (*setParamNormalized)(IEditController* self, ParamID id, ParamValue value);
+    // [main thread]
     tresult (*setComponentHandler)(IEditController* self, IComponentHandler* handler);
+    // [main thread]
     IPlugView* (*createView)(IEditController* self, FIDString name);
 };
 
 struct IMidiMappingVtbl {
     VST3_UNKNOWN_METHODS(IMidiMapping);
+    // [main thread]
     tresult (*getMidiControllerAssignment)(IMidiMapping* self, int32 busIndex, int16 channel,
                                            CtrlNumber midiControllerNumber, ParamID* id);
 };
 
-// Host objects the plug-in calls back.
+// Host objects the plug-in calls back, on the thread of the call that hands
+// them over: a stream within setState, getState or setComponentState;
+// parameter changes and their queues within process, on the audio thread;
+// the component handler from the main thread.
 
 struct IBStreamVtbl {
     VST3_UNKNOWN_METHODS(IBStream);
+    // [any thread but audio] within setState, getState or setComponentState
     tresult (*read)(IBStream* self, void* buffer, int32 numBytes, int32* numBytesRead);
+    // [any thread but audio] within setState, getState or setComponentState
     tresult (*write)(IBStream* self, void* buffer, int32 numBytes, int32* numBytesWritten);
+    // [any thread but audio] within setState, getState or setComponentState
     tresult (*seek)(IBStream* self, int64 pos, int32 mode, int64* result);
+    // [any thread but audio] within setState, getState or setComponentState
     tresult (*tell)(IBStream* self, int64* pos);
 };
 
 struct IParameterChangesVtbl {
     VST3_UNKNOWN_METHODS(IParameterChanges);
+    // [audio thread] within process
     int32 (*getParameterCount)(IParameterChanges* self);
+    // [audio thread] within process
     IParamValueQueue* (*getParameterData)(IParameterChanges* self, int32 index);
+    // [audio thread] within process
     IParamValueQueue* (*addParameterData)(IParameterChanges* self, const ParamID* id, int32* index);
 };
 
 struct IParamValueQueueVtbl {
     VST3_UNKNOWN_METHODS(IParamValueQueue);
+    // [audio thread] within process
     ParamID (*getParameterId)(IParamValueQueue* self);
+    // [audio thread] within process
     int32 (*getPointCount)(IParamValueQueue* self);
+    // [audio thread] within process
     tresult (*getPoint)(IParamValueQueue* self, int32 index, int32* sampleOffset,
                         ParamValue* value);
+    // [audio thread] within process
     tresult (*addPoint)(IParamValueQueue* self, int32 sampleOffset, ParamValue value, int32* index);
 };
 
 struct IComponentHandlerVtbl {
     VST3_UNKNOWN_METHODS(IComponentHandler);
+    // [main thread]
     tresult (*beginEdit)(IComponentHandler* self, ParamID id);
+    // [main thread]
     tresult (*performEdit)(IComponentHandler* self, ParamID id, ParamValue valueNormalized);
+    // [main thread]
     tresult (*endEdit)(IComponentHandler* self, ParamID id);
+    // [main thread]
     tresult (*restartComponent)(IComponentHandler* self, int32 flags);
 };
 

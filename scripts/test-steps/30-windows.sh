@@ -1,6 +1,6 @@
 # Windows build, cross-compiled with MinGW-w64, warnings as errors. Its unit
 # and host tests run under wine, headless, in a wine prefix of their own that
-# lives only for this run (start_wine_prefix in tools/lib.sh). The bit-exact
+# lives only for this run (start_wine_prefix in scripts/lib.sh). The bit-exact
 # render is compared with the Linux build's (step 10 writes
 # build/render_reference.f32).
 source "$(dirname "$0")/../lib.sh"
@@ -21,7 +21,7 @@ start_wine_prefix
 step "build"
 cmake -S "$HS1_ROOT" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DHS1_WERROR=ON \
     -DCMAKE_TOOLCHAIN_FILE="$HS1_ROOT/cmake/mingw-w64.cmake" \
-    -DCMAKE_CROSSCOMPILING_EMULATOR="$HS1_ROOT/tools/wine-exec.sh" \
+    -DCMAKE_CROSSCOMPILING_EMULATOR="$HS1_ROOT/scripts/wine-exec.sh" \
     -DHS1_RENDER_REFERENCE="$reference"
 timeout 1200 cmake --build "$build" -j "$HS1_JOBS"
 

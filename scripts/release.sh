@@ -10,9 +10,9 @@
 # SOURCE_DATE_EPOCH (by default the commit's), no build path reaches a binary,
 # and archive entries are sorted.
 source "$(dirname "$0")/lib.sh"
-source "$HS1_ROOT/tools/release/common.sh"
+source "$HS1_ROOT/scripts/release/common.sh"
 
-release="$HS1_ROOT/tools/release"
+release="$HS1_ROOT/scripts/release"
 dist="${HS1_DIST:-$HS1_ROOT/dist}"
 builds="$HS1_ROOT/build-release"
 version="$(release_version)"

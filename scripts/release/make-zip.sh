@@ -3,7 +3,7 @@
 # SOURCE_DATE_EPOCH in UTC and the only attributes kept are the Unix modes,
 # so the same tree gives the same bytes anywhere.
 source "$(dirname "$0")/../lib.sh"
-source "$HS1_ROOT/tools/release/common.sh"
+source "$HS1_ROOT/scripts/release/common.sh"
 
 archive="$(realpath -m "$1")"
 tree="$2"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what the tests need, then runs every test step in order:
-# tools/test-steps/NN-name.sh. Stops at the first failing step and ends with
+# scripts/test-steps/NN-name.sh. Stops at the first failing step and ends with
 # one line that adds up the tests all steps ran.
 source "$(dirname "$0")/lib.sh"
 
@@ -8,7 +8,7 @@ ensure_test_packages
 log="$(mktemp)"
 trap 'rm -f "$log"' EXIT
 failed=0
-for script in "$HS1_ROOT"/tools/test-steps/[0-9][0-9]-*.sh; do
+for script in "$HS1_ROOT"/scripts/test-steps/[0-9][0-9]-*.sh; do
     step "$(basename "$script")"
     start=$SECONDS
     if ! bash "$script" 2>&1 | tee -a "$log"; then

@@ -3,6 +3,6 @@
 # for the Windows build. The Windows console ends lines in CR LF; the CR is
 # dropped so CTest and GoogleTest's test lister read plain lines. The exit
 # status is the program's. WINEPREFIX, WINEDEBUG and a running wineserver
-# come from the caller (tools/test-steps/30-windows.sh).
+# come from the caller (scripts/test-steps/30-windows.sh).
 set -o pipefail
 wine "$@" | tr -d '\r'

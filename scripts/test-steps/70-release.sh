@@ -1,4 +1,4 @@
-# The release command (tools/release.sh) checked as a distribution would:
+# The release command (scripts/release.sh) checked as a distribution would:
 #   a. run twice from the committed tree, in two clones at different paths,
 #      one after the other, under different time zones, locales and umasks:
 #      the artefacts are byte-identical and hold no build path;
@@ -12,7 +12,7 @@
 # 10 has built it.
 source "$(dirname "$0")/../lib.sh"
 ensure_packages git lintian debootstrap unzip sox dpkg-dev
-source "$HS1_ROOT/tools/checks.sh"
+source "$HS1_ROOT/scripts/checks.sh"
 
 commit="$(git -C "$HS1_ROOT" rev-parse HEAD)"
 echo "commit $commit"
@@ -31,7 +31,7 @@ release_run() {
     (
         umask "$mask"
         git clone -q "$HS1_ROOT" "$dir" && git -C "$dir" checkout -q --detach "$commit" &&
-            cd "$dir" && TZ="$zone" LC_ALL=C bash tools/release.sh >"$dir.log" 2>&1
+            cd "$dir" && TZ="$zone" LC_ALL=C bash scripts/release.sh >"$dir.log" 2>&1
     ) || {
         tail -n 40 "$dir.log" 2>/dev/null
         return 1
@@ -82,7 +82,7 @@ check "the packaged module needs only the C and math libraries" \
     "libc.so.6 libm.so.6 "
 
 step "b. lintian $(lintian --version | sed 's/^Lintian v//')"
-overrides="$first/tools/release/debian/lintian-overrides"
+overrides="$first/scripts/release/debian/lintian-overrides"
 lintian_clean() {
     local out rc=0
     out="$(lintian --fail-on error,warning --info --show-overrides "$1" 2>&1)" || rc=$?

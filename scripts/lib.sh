@@ -64,6 +64,15 @@ stop_wine_prefix() {
     rm -rf "$wine_run_dir"
 }
 
+# A text of product/product_info.h, the one place the product facts are
+# written: product_fact HS1_VENDOR prints Kelvaran.
+product_fact() {
+    local value
+    value="$(sed -n "s/^#define $1 \"\([^\"]*\)\"$/\1/p" "$HS1_ROOT/product/product_info.h")"
+    [ -n "$value" ] || { echo "no $1 in product/product_info.h" >&2; return 1; }
+    echo "$value"
+}
+
 step() {
     echo
     echo "==== $*"

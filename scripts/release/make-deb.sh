@@ -7,12 +7,12 @@
 # Its dependencies come from the binaries (dpkg-shlibdeps), its control file
 # from dpkg-gencontrol, its times from SOURCE_DATE_EPOCH.
 source "$(dirname "$0")/../lib.sh"
-source "$HS1_ROOT/tools/release/common.sh"
+source "$HS1_ROOT/scripts/release/common.sh"
 
 arch="$1" module_dir="$2" resources="$3" work="$4" out="$5" render="${6:-}"
 : "${SOURCE_DATE_EPOCH:?SOURCE_DATE_EPOCH must be set}"
 package=tl-example-fx-hs1
-here="$HS1_ROOT/tools/release/debian"
+here="$HS1_ROOT/scripts/release/debian"
 version="$(release_version)"
 triplet="$(dpkg-architecture -a"$arch" -qDEB_HOST_GNU_TYPE 2>/dev/null)"
 

@@ -5,7 +5,8 @@
 #   c. the same render agrees with hs1-render's for the same input and settings;
 #   d. a saved session with changed parameters, reopened, restores them through
 #      the plug-in's own state (getState/setState) alone.
-# Uses the bundle and hs1-render that 10-linux-gcc.sh builds in build/.
+# Uses the bundle, hs1-render and shelf_check (tests/ardour) that
+# 10-linux-gcc.sh builds in build/.
 source "$(dirname "$0")/../lib.sh"
 
 # libsndfile: hs1-render is built only where it is found.
@@ -13,7 +14,7 @@ ensure_packages ardour sox libsndfile1-dev libcli11-dev pkg-config
 
 here="$HS1_ROOT/tests/ardour"
 build="$HS1_ROOT/build"
-plugin_name="Tamberlyn 1st-order high shelf example"
+plugin_name="$(product_fact HS1_PLUGIN_NAME)"
 # The render's settings, and the other ones the saved session gets.
 cutoff=1000 gain=6
 saved_cutoff=3150 saved_gain=-9.5
@@ -54,18 +55,15 @@ if [ ! -f "$build/build.ninja" ]; then
     fail "$build is not configured; run 10-linux-gcc.sh first"
     exit 1
 fi
-# Both are up to date after 10-linux-gcc.sh; this is for a run of this step alone.
-cmake --build "$build" -j "$HS1_JOBS" --target tl_example_fx_hs1 >"$work/build.log" 2>&1 ||
-    { cat "$work/build.log"; fail "building the bundle"; exit 1; }
+# All are up to date after 10-linux-gcc.sh; this is for a run of this step alone.
+cmake --build "$build" -j "$HS1_JOBS" --target tl_example_fx_hs1 shelf_check >"$work/build.log" 2>&1 ||
+    { cat "$work/build.log"; fail "building the bundle and shelf_check"; exit 1; }
+check="$build/tests/ardour/shelf_check"
 # Configure again in case libsndfile came only now: hs1-render's target exists
 # only where configure found it.
 { cmake -S "$HS1_ROOT" -B "$build" && cmake --build "$build" -j "$HS1_JOBS" --target hs1-render; } \
     >"$work/build.log" 2>&1 || cat "$work/build.log"
 render_tool="$(find "$build/tools" -type f -name hs1-render -perm -u+x 2>/dev/null | head -n 1 || true)"
-
-g++ -std=c++20 -O2 -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wcast-align -Wold-style-cast -Werror \
-    "$here/shelf_check.cpp" "$here/shelf_measure.cpp" "$here/wav_file.cpp" -o "$work/shelf_check"
-check="$work/shelf_check"
 
 # A fresh Ardour user per run: Ardour takes VST3_PATH at its first start and
 # keeps it in its configuration, and its sessions read only the scanner's cache.
@@ -150,7 +148,8 @@ if grep -q '\[ERROR\]' "$work/scan.log" || [ -z "$cache" ]; then
     fail "scanner: errors, or no cache entry for $bundle"
 else
     info="$(grep '<VST3Info ' "$cache")"
-    for field in "name=\"$plugin_name\"" 'vendor="Kelvaran"' 'category="Fx|Filter"' \
+    for field in "name=\"$plugin_name\"" "vendor=\"$(product_fact HS1_VENDOR)\"" \
+        "category=\"$(product_fact HS1_SUBCATEGORIES)\"" \
         'n_inputs="1"' 'n_outputs="1"'; do
         if grep -qF "$field" <<<"$info"; then
             pass "scanner cache: $field"
