@@ -4,8 +4,9 @@
 //
 // Every interface is a record whose first field points to its method table;
 // an interface pointer is the address of that field. Methods take that
-// pointer as their first argument. Layouts are the x86-64 ones, checked by
-// the static_asserts at the end.
+// pointer as their first argument. Layouts are the 64-bit ones (x86-64 and
+// arm64 alike), checked by the static_asserts at the end and against the
+// published headers by tests/official/.
 #pragma once
 
 #include <stddef.h>
@@ -468,7 +469,7 @@ struct IComponentHandlerVtbl {
 #undef VST3_INTERFACE
 
 // ---------------------------------------------------------------------------
-// x86-64 layouts of the published records.
+// 64-bit layouts of the published records.
 
 static_assert(sizeof(TUID) == 16);
 static_assert(sizeof(char16) == 2);
