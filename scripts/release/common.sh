@@ -1,13 +1,9 @@
 # Shared by the release scripts: sourced after scripts/lib.sh, not run.
 
-# The plug-in's version, from the project() call of the top CMakeLists.txt,
+# The plug-in's version, from the product facts (product/product_info.h),
 # the one place the build keeps it.
 release_version() {
-    local version
-    version="$(sed -n 's/^project(tl_example_fx_hs1 VERSION \([0-9.]*\) .*/\1/p' \
-        "$HS1_ROOT/CMakeLists.txt")"
-    [ -n "$version" ] || { echo "no version in $HS1_ROOT/CMakeLists.txt" >&2; return 1; }
-    echo "$version"
+    product_fact HS1_VERSION
 }
 
 # Every file and directory below $1 gets the time SOURCE_DATE_EPOCH and a

@@ -45,7 +45,7 @@ check "release run in $second" release_run "$second" Asia/Kathmandu 077
 # What the release left out, and why (the arm64 package without its build).
 grep '^skipped' "$first.log" | sed 's/^/  release.sh: /' || true
 mapfile -t artefacts < <(cd "$first/dist" 2>/dev/null && ls)
-version="$(sed -n 's/^project(tl_example_fx_hs1 VERSION \([0-9.]*\) .*/\1/p' "$first/CMakeLists.txt")"
+version="$(product_fact HS1_VERSION)"
 amd64_deb="tl-example-fx-hs1_${version}_amd64.deb"
 names() { (cd "$1" && ls); }
 check "both runs wrote the same files: ${artefacts[*]}" \
