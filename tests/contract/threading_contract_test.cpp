@@ -14,6 +14,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -90,6 +91,11 @@ struct ContractCase {
     int savers;
     bool conversions;
 };
+
+// Test listings show a case by its name.
+void PrintTo(const ContractCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class ThreadingContract : public ::testing::TestWithParam<ContractCase> {
   protected:
