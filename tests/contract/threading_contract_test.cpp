@@ -26,6 +26,7 @@
 #include "byte_stream.h"
 #include "param_changes.h"
 #include "process_block.h"
+#include "state_bytes.h"
 
 namespace {
 
@@ -57,13 +58,6 @@ StatePair writerPair(int writer, int step) {
     int k = step % 40;
     return {2000.0f + 1000.0f * static_cast<float>(writer) + static_cast<float>(k),
             -20.0f + 0.5f * static_cast<float>(k) + 0.25f * static_cast<float>(writer)};
-}
-
-std::vector<uint8_t> blobOf(StatePair pair) {
-    std::vector<uint8_t> bytes(8);
-    memcpy(bytes.data(), &pair.cutoff, 4);
-    memcpy(bytes.data() + 4, &pair.gain, 4);
-    return bytes;
 }
 
 StatePair pairOf(const std::vector<uint8_t>& bytes) {
@@ -267,7 +261,8 @@ TEST_P(ThreadingContract, OverlappingCallsKeepEveryAnswer) {
         roles.push_back([&, writer] {
             startTogether();
             for (int i = 0; goOn(i); ++i) {
-                ByteStream stream(blobOf(writerPair(writer, i)));
+                const StatePair pair = writerPair(writer, i);
+                ByteStream stream(blobOf(pair.cutoff, pair.gain));
                 ASSERT_EQ(component->vtbl->setState(component, stream.iface()), kResultOk);
             }
         });
@@ -310,7 +305,7 @@ TEST_P(ThreadingContract, OverlappingCallsKeepEveryAnswer) {
     }
 
     // Whatever the race left, a last restore is taken and saved as written.
-    ByteStream last(blobOf({1234.0f, -3.0f}));
+    ByteStream last(blobOf(1234.0f, -3.0f));
     ASSERT_EQ(component->vtbl->setState(component, last.iface()), kResultOk);
     StatePair saved = pairOf(save());
     EXPECT_EQ(saved.cutoff, 1234.0f);

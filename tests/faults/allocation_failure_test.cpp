@@ -14,6 +14,7 @@
 #include "ids.h"
 #include "interface_calls.h"
 #include "plugin_module.h"
+#include "state_bytes.h"
 
 namespace {
 
@@ -27,13 +28,6 @@ struct FixedSizeStream : ByteStream {
         limitSize(64);
     }
 };
-
-std::vector<uint8_t> blobOf(float cutoff, float gain) {
-    std::vector<uint8_t> bytes(8);
-    memcpy(bytes.data(), &cutoff, 4);
-    memcpy(bytes.data() + 4, &gain, 4);
-    return bytes;
-}
 
 // Runs `call` with its first allocation failing, then its second, and so on,
 // until a run gets every allocation it asks for; `check(failed)` judges each

@@ -13,6 +13,7 @@
 #include "interface_calls.h"
 #include "plugin_module.h"
 #include "byte_stream.h"
+#include "state_bytes.h"
 
 inline constexpr ParamID cutoffId = 0x6A566FCD;
 inline constexpr ParamID gainId = 0x686AF6FF;
@@ -35,13 +36,6 @@ inline float clampToRange(size_t j, float value) {
 
 inline bool isNaNBits(uint32_t bits) {
     return (bits & 0x7F800000u) == 0x7F800000u && (bits & 0x007FFFFFu) != 0;
-}
-
-inline std::vector<uint8_t> blobOf(float cutoff, float gain) {
-    std::vector<uint8_t> bytes(8);
-    memcpy(bytes.data(), &cutoff, 4);
-    memcpy(bytes.data() + 4, &gain, 4);
-    return bytes;
 }
 
 // Any non-null context marks an object initialised; it is never called.

@@ -23,6 +23,7 @@
 #include "byte_stream.h"
 #include "param_changes.h"
 #include "process_block.h"
+#include "state_bytes.h"
 
 namespace {
 
@@ -107,13 +108,6 @@ class Automation {
     ParamValueQueue stranger_{0x12345678};
     ParamChanges changes_;
 };
-
-std::vector<uint8_t> blobOf(float cutoff, float gain) {
-    std::vector<uint8_t> bytes(8);
-    memcpy(bytes.data(), &cutoff, 4);
-    memcpy(bytes.data() + 4, &gain, 4);
-    return bytes;
-}
 
 // The first sample that is not finite, subnormal or out of bounds, or -1.
 int64_t firstBadSample(const float* samples, int32 count) {

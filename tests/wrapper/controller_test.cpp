@@ -14,6 +14,7 @@
 #include "plugin_module.h"
 #include "ids.h"
 #include "byte_stream.h"
+#include "state_bytes.h"
 
 namespace {
 
@@ -87,12 +88,6 @@ class Controller : public ::testing::Test {
     tresult setComponentState(std::vector<uint8_t> bytes) {
         ByteStream stream(std::move(bytes));
         return controller->vtbl->setComponentState(controller, stream.iface());
-    }
-    static std::vector<uint8_t> blobOf(float cutoff, float gain) {
-        std::vector<uint8_t> bytes(8);
-        memcpy(bytes.data(), &cutoff, 4);
-        memcpy(bytes.data() + 4, &gain, 4);
-        return bytes;
     }
     std::u16string text(ParamID id, double value) {
         String128 string = {};

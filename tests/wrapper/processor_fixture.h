@@ -14,6 +14,7 @@
 #include "byte_stream.h"
 #include "param_changes.h"
 #include "process_block.h"
+#include "state_bytes.h"
 #include "processor.h"
 
 inline constexpr ParamID cutoffId = 0x6A566FCD;
@@ -81,13 +82,6 @@ class ProcessorFixture : public ::testing::Test {
         ByteStream stream;
         EXPECT_EQ(component->vtbl->getState(component, stream.iface()), kResultOk);
         return stream.bytes();
-    }
-
-    static std::vector<uint8_t> blobOf(float cutoff, float gain) {
-        std::vector<uint8_t> bytes(8);
-        memcpy(bytes.data(), &cutoff, 4);
-        memcpy(bytes.data() + 4, &gain, 4);
-        return bytes;
     }
 
     // Resets the filter so the current parameter values apply without a glide.
