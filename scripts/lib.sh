@@ -5,7 +5,9 @@ HS1_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 HS1_JOBS="${HS1_JOBS:-$(nproc)}"
 export HS1_ROOT HS1_JOBS
 
-# Installs the Debian packages that are missing; does nothing when all are there.
+# Installs the Debian packages that are missing; does nothing when all are
+# there. apt's own output goes to a log; a failure prints its end and names
+# the packages on the terminal, and stops the calling script.
 ensure_packages() {
     local missing=()
     local pkg
@@ -15,11 +17,20 @@ ensure_packages() {
     [ ${#missing[@]} -eq 0 ] && return 0
     local sudo=""
     [ "$(id -u)" -ne 0 ] && sudo="sudo"
-    echo "== installing: ${missing[*]}"
+    echo "installing: ${missing[*]}"
+    local apt_log
+    apt_log="$(mktemp "${TMPDIR:-/tmp}/hs1-apt.XXXXXX")"
     # Several builds may install at once: wait for dpkg's lock rather than fail.
-    $sudo apt-get -o DPkg::Lock::Timeout=900 update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=900 install -y -qq \
-        --no-install-recommends "${missing[@]}" >/dev/null
+    if ! { $sudo apt-get -o DPkg::Lock::Timeout=900 update -qq &&
+        DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=900 install -y -qq \
+            --no-install-recommends "${missing[@]}"; } >"$apt_log" 2>&1; then
+        tail -n 20 "$apt_log" >&2
+        rm -f "$apt_log"
+        echo "cannot install the Debian packages ${missing[*]} (apt-get's last lines above);" \
+            "install them and run again" >&2
+        exit 1
+    fi
+    rm -f "$apt_log"
 }
 
 # The packages every build needs (nlohmann-json: hs1-moduleinfo writes the

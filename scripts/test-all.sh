@@ -1,31 +1,77 @@
 #!/usr/bin/env bash
-# Installs what the tests need, then runs every test step in order:
-# scripts/test-steps/NN-name.sh. Stops at the first failing step and ends with
-# one line that adds up the tests all steps ran.
+# Installs what the tests need, then runs every test step in order
+# (scripts/test-steps/NN-name.sh), each with its whole output in a log file of
+# its own. Prints one line per step: its name, the checks it passed and
+# failed, and its time; on a failure, the step's output without the lines of
+# builds and passing tests, so the failing tests show in full. Stops at the
+# first failing step. The last line adds up every step:
+#   test-all: N passed, M failed, K skipped
+# where "skipped" counts the steps' own "skipped: what (why)" lines, each
+# listed above it, and the steps that a failure kept from running.
 source "$(dirname "$0")/lib.sh"
 
+logs="${HS1_TEST_LOGS:-$HS1_ROOT/build-logs}"
+rm -rf "$logs"
+mkdir -p "$logs"
+echo "test-all: the whole output of each step goes to $logs/"
+
 ensure_test_packages
-log="$(mktemp)"
-trap 'rm -f "$log"' EXIT
+
+# Checks a step's log reports: CTest's summaries ("... tests failed out of
+# N") and the steps' own "name: N passed, M failed" lines.
+# Prints "passed failed".
+count_checks() {
+    sed -n -e 's/.*tests passed, \([0-9]*\) tests failed out of \([0-9]*\).*/\2 \1/p' \
+        -e 's/^[a-zA-Z0-9 ]*: \([0-9]*\) passed, \([0-9]*\) failed.*/\1 \2 +/p' "$1" |
+        awk '{ if ($3 == "+") { p += $1; f += $2 } else { p += $1 - $2; f += $2 } }
+             END { print p + 0, f + 0 }'
+}
+
+# A failing step's log without what only says that things went well: build
+# progress, configure lines, passing tests.
+failure_lines() {
+    grep -avE '^\[[0-9]+/[0-9]+\] |^-- |^ *[0-9]+/[0-9]+ Test +#[0-9]+: .* Passed|^PASS |^\[ +(OK|RUN) +\]' "$1"
+}
+
+passed=0
 failed=0
+skipped=()
+failed_step=""
 for script in "$HS1_ROOT"/scripts/test-steps/[0-9][0-9]-*.sh; do
-    step "$(basename "$script")"
-    start=$SECONDS
-    if ! bash "$script" 2>&1 | tee -a "$log"; then
-        echo "FAILED: $(basename "$script")"
-        failed=1
-        break
+    name="$(basename "$script" .sh)"
+    if [ -n "$failed_step" ]; then
+        skipped+=("$name (not run after $failed_step failed)")
+        continue
     fi
-    echo "---- $(basename "$script") passed in $((SECONDS - start)) s"
+    log="$logs/$name.log"
+    printf '%-22s ' "$name"
+    start=$SECONDS
+    rc=0
+    bash "$script" </dev/null >"$log" 2>&1 || rc=$?
+    read -r step_passed step_failed < <(count_checks "$log")
+    passed=$((passed + step_passed))
+    failed=$((failed + step_failed))
+    while IFS= read -r line; do
+        skipped+=("$name: ${line#*skipped: }")
+    done < <(grep -aE '^ *([a-z0-9.-]+: )?skipped: ' "$log" | sed 's/^ *\([a-z0-9.-]*: \)\{0,1\}skipped: /skipped: /')
+    if [ "$rc" -eq 0 ]; then
+        printf 'ok     %5d passed, %d failed  %4d s\n' "$step_passed" "$step_failed" "$((SECONDS - start))"
+    else
+        printf 'FAILED %5d passed, %d failed  %4d s (exit %d)\n' "$step_passed" "$step_failed" \
+            "$((SECONDS - start))" "$rc"
+        echo "---- $name: its output without build and passing-test lines (whole log: $log)"
+        failure_lines "$log"
+        echo "---- end of $name"
+        # A step that fails without a failed check still counts as one.
+        [ "$step_failed" -gt 0 ] || failed=$((failed + 1))
+        failed_step="$name"
+    fi
 done
 
-# CTest's summaries and the steps' own "name: N passed, N failed" lines.
-passed=$(sed -n -e 's/.*tests passed, [0-9]* tests failed out of \([0-9]*\).*/\1/p' \
-    -e 's/^[a-zA-Z0-9 ]*: \([0-9]*\) passed, [0-9]* failed.*/\1/p' "$log" |
-    awk '{ total += $1 } END { print total + 0 }')
 echo
-if [ "$failed" -ne 0 ]; then
-    echo "test-all: $passed passed, 1 failed"
-    exit 1
-fi
-echo "test-all: $passed passed, 0 failed"
+for item in "${skipped[@]}"; do
+    echo "skipped: $item"
+done
+echo "logs: $logs/"
+echo "test-all: $passed passed, $failed failed, ${#skipped[@]} skipped"
+[ -z "$failed_step" ]

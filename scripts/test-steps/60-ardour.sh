@@ -6,11 +6,14 @@
 #   d. a saved session with changed parameters, reopened, restores them through
 #      the plug-in's own state (getState/setState) alone.
 # Uses the bundle, hs1-render and shelf_check (tests/ardour) that
-# 10-linux-gcc.sh builds in build/.
+# 10-linux-gcc.sh builds in build/. Ardour runs on jemalloc, and a session
+# that Ardour itself crashes is run again (scripts/ardour.sh): see
+# tests/ardour/README.md.
 source "$(dirname "$0")/../lib.sh"
+source "$HS1_ROOT/scripts/ardour.sh"
 
 # libsndfile: hs1-render is built only where it is found.
-ensure_packages ardour sox libsndfile1-dev libcli11-dev pkg-config
+ensure_packages ardour libjemalloc2 sox libsndfile1-dev libcli11-dev pkg-config
 
 here="$HS1_ROOT/tests/ardour"
 build="$HS1_ROOT/build"
@@ -71,7 +74,8 @@ export HOME="$work/home"
 export XDG_CONFIG_HOME="$HOME/.config" XDG_CACHE_HOME="$HOME/.cache" XDG_DATA_HOME="$HOME/.local/share"
 export VST3_PATH="$work/vst3"
 config="$XDG_CONFIG_HOME/ardour7"
-mkdir -p "$config/scripts" "$config/export" "$XDG_CACHE_HOME" "$XDG_DATA_HOME" "$VST3_PATH" "$work/out"
+mkdir -p "$config/scripts" "$config/export" "$XDG_CACHE_HOME" "$XDG_DATA_HOME" "$VST3_PATH"
+ardour_logs="$work"
 cp "$here/test_signal.lua" "$config/scripts/"
 cp "$here/float_wav.preset" "$config/export/hs1-float-wav.preset"
 # The cache is keyed by the bundle's path: scan exactly the copy Ardour loads.
@@ -81,18 +85,6 @@ bundle="$VST3_PATH/tl_example_fx_hs1.vst3"
 # seconds, than the module; a copy made in the second of the scan would be
 # skipped without a word.
 find "$bundle" -exec touch -d '2000-01-01 00:00:00 UTC' {} +
-
-# Runs one Lua session script in Ardour's headless interpreter, bounded.
-ardour_lua() {
-    local log="$1"
-    shift
-    # "--": values such as -9.5 would otherwise read as options.
-    if ! timeout 120 ardour7-lua -- "$@" >"$log" 2>&1; then
-        echo "---- $(basename "$1") failed; end of $log:"
-        tail -n 20 "$log"
-        return 1
-    fi
-}
 
 # Exports land in a folder of their own; the file name is Ardour's choice.
 export_file() {
@@ -161,11 +153,17 @@ fi
 
 step "b. render with Cutoff $cutoff Hz and Gain $gain dB set by the host"
 session="$work/session"
-if ardour_lua "$work/render.log" "$here/render_session.lua" "$here" "$session" "$work/out" \
+render_out="$work/out-render"
+# Every attempt of a session starts from nothing of an earlier one.
+fresh_render() {
+    rm -rf "$session" "$render_out"
+    mkdir -p "$render_out"
+}
+if ardour_session render fresh_render "$here/render_session.lua" "$here" "$session" "$render_out" \
     "$cutoff" "$gain" "$saved_cutoff" "$saved_gain"; then
-    mapfile -t delivered <"$work/out/delivered.txt"
+    mapfile -t delivered <"$render_out/delivered.txt"
     pass "session built, parameters set, master exported; the host reports ${delivered[*]}"
-    render="$(export_file "$work/out/render")"
+    render="$(export_file "$render_out/render")"
     counted "$check" gains "$render" "$cutoff" "$gain"
 
     step "c. the render against hs1-render"
@@ -180,18 +178,27 @@ fi
 
 step "d. saved session, reopened"
 ardour_file="$session/hs1.ardour"
+reopen_out="$work/out-reopen"
+saved_session="$work/session-saved"
 # Ardour saves each parameter value twice on its own (<Port> and
 # <Controllable>) besides the plug-in's state chunk. Without the first two,
 # only the chunk that getState wrote can bring the values back.
 own_values='<Port id="(1784049613|1751840511)" |<Controllable name="(Cutoff|Gain)" .* parameter="[01]"'
+# Each attempt reopens the session as the render left it.
+fresh_reopen() {
+    rm -rf "$session" "$reopen_out"
+    cp -a "$saved_session" "$session"
+    mkdir -p "$reopen_out"
+}
 if [ -f "$ardour_file" ] && [ "$(grep -cE "$own_values" "$ardour_file")" -eq 4 ] &&
     grep -q '<chunk>' "$ardour_file"; then
     sed -i -E "/$own_values/d" "$ardour_file"
-    if ardour_lua "$work/reopen.log" "$here/reopen_session.lua" "$here" "$session" "$work/out"; then
-        counted "$check" params "$work/out/restored.txt" Cutoff="$saved_cutoff" Gain="$saved_gain"
+    cp -a "$session" "$saved_session"
+    if ardour_session reopen fresh_reopen "$here/reopen_session.lua" "$here" "$session" "$reopen_out"; then
+        counted "$check" params "$reopen_out/restored.txt" Cutoff="$saved_cutoff" Gain="$saved_gain"
         # The processor must have them too, not only the controller.
-        mapfile -t saved <"$work/out/saved.txt"
-        compare_with_renderer "$(export_file "$work/out/reopened")" reopened bit-exact "${saved[@]}"
+        mapfile -t saved <"$render_out/saved.txt"
+        compare_with_renderer "$(export_file "$reopen_out/reopened")" reopened bit-exact "${saved[@]}"
     else
         fail "reopen session"
     fi
@@ -200,5 +207,6 @@ else
 fi
 
 echo
+echo "Ardour's own crashes retried: $ardour_retries"
 echo "ardour: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -1,0 +1,50 @@
+# Runs Ardour session scripts for the host steps: sourced, not run.
+#
+# Ardour 7.3's headless interpreter corrupts glibc's heap in its own export
+# code now and then, with or without our plug-in in the session, and dies of
+# it later (tests/ardour/README.md has the crash, where it sits and the
+# numbers). On jemalloc it has not crashed in our runs, so Ardour runs on
+# jemalloc. Should it still die, a session script that ends by a signal is
+# run again from a clean start, up to ARDOUR_ATTEMPTS times, and each retry
+# is printed with its signal and the end of its log. Nothing else is
+# retried: a Lua error, a time-out and every check of the session's results
+# fail at once. Needs the Debian packages ardour and libjemalloc2.
+
+ARDOUR_ATTEMPTS=4
+ardour_retries=0
+# HS1_ARDOUR_PRELOAD set to nothing runs Ardour on glibc's allocator, as
+# Debian starts it, to see the crash.
+ardour_allocator="${HS1_ARDOUR_PRELOAD-$(dpkg -L libjemalloc2 2>/dev/null | grep '/libjemalloc\.so\.2$' || true)}"
+
+# ardour_session NAME PREPARE SCRIPT ARGS...: runs the Lua SCRIPT in Ardour's
+# headless interpreter until one attempt ends without a signal. PREPARE is a
+# command run before every attempt that gives it a clean start (removes the
+# outputs of an earlier one). The log of attempt N is $ardour_logs/NAME.N.log;
+# the last one is linked as $ardour_logs/NAME.log.
+ardour_session() {
+    local name="$1" prepare="$2"
+    shift 2
+    local attempt log rc
+    for attempt in $(seq 1 "$ARDOUR_ATTEMPTS"); do
+        log="$ardour_logs/$name.$attempt.log"
+        ln -sfn "$log" "$ardour_logs/$name.log"
+        "$prepare"
+        rc=0
+        # "--": values such as -9.5 would otherwise read as options.
+        LD_PRELOAD="$ardour_allocator" timeout 120 ardour7-lua -- "$@" >"$log" 2>&1 </dev/null || rc=$?
+        [ "$rc" -eq 0 ] && return 0
+        # timeout answers 124 for a time-out and 128+N for a death by signal N.
+        if [ "$rc" -gt 128 ] && [ "$rc" -le 192 ]; then
+            echo "retry: Ardour's $name session, attempt $attempt of $ARDOUR_ATTEMPTS, ended by" \
+                "SIG$(kill -l $((rc - 128))); end of its log ($log):"
+            tail -n 6 "$log" | sed 's/^/    /'
+            ardour_retries=$((ardour_retries + 1))
+            continue
+        fi
+        echo "---- the $name session failed (exit $rc, not a crash: not retried); end of $log:"
+        tail -n 20 "$log"
+        return 1
+    done
+    echo "---- the $name session crashed in all $ARDOUR_ATTEMPTS attempts"
+    return 1
+}
