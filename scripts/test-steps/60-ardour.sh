@@ -45,8 +45,9 @@ counted() {
 }
 
 work="$(mktemp -d /tmp/hs1-ardour.XXXXXX)"
+# Kept after a failure, and after a retry for its crashed attempts' logs.
 cleanup() {
-    if [ "$failed" -eq 0 ]; then
+    if [ "$failed" -eq 0 ] && [ "$ardour_retries" -eq 0 ]; then
         rm -rf "$work"
     else
         echo "(logs and renders kept in $work)"
