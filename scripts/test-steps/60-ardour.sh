@@ -4,7 +4,8 @@
 #      the shelf: gains at 100 Hz and 10 kHz within 0.1 dB of the analog shelf;
 #   c. the same render agrees with hs1-render's for the same input and settings;
 #   d. a saved session with changed parameters, reopened, restores them through
-#      the plug-in's own state (getState/setState) alone.
+#      the plug-in's own state chunk alone: the controller reads them back
+#      and the reopened render is bit-identical to hs1-render's at them.
 # Uses the bundle, hs1-render and shelf_check (tests/ardour) that
 # 10-linux-gcc.sh builds in build/. Ardour runs on jemalloc, and a session
 # that Ardour itself crashes is run again (scripts/ardour.sh): see
@@ -197,7 +198,10 @@ if [ -f "$ardour_file" ] && [ "$(grep -cE "$own_values" "$ardour_file")" -eq 4 ]
     cp -a "$session" "$saved_session"
     if ardour_session reopen fresh_reopen "$here/reopen_session.lua" "$here" "$session" "$reopen_out"; then
         counted "$check" params "$reopen_out/restored.txt" Cutoff="$saved_cutoff" Gain="$saved_gain"
-        # The processor must have them too, not only the controller.
+        # The audio must follow them too. (Ardour hands the values the
+        # controller took from the chunk to the processor as parameter
+        # changes as well, so this host cannot tell a processor that
+        # ignores setState; the host tests do.)
         mapfile -t saved <"$render_out/saved.txt"
         compare_with_renderer "$(export_file "$reopen_out/reopened")" reopened bit-exact "${saved[@]}"
     else
