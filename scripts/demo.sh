@@ -20,7 +20,7 @@ ensure_build_packages
 ensure_packages libsndfile1-dev libcli11-dev pkg-config libgtest-dev libgmock-dev
 
 step "build"
-cmake -S "$HS1_ROOT" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+cmake -S "$HS1_ROOT" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DHS1_REQUIRE_RENDER=ON \
     -DHS1_VST3_INSTALL_DIR="$vst3_dir" >/dev/null
 cmake --build "$build" -j "$HS1_JOBS" --target hs1_moduleinfo hs1-render
 
