@@ -7,7 +7,8 @@
 # first failing step. The last line adds up every step:
 #   test-all: N passed, M failed, K skipped
 # where "skipped" counts the steps' own "skipped: what (why)" lines, each
-# listed above it, and the steps that a failure kept from running.
+# listed above it, and the steps that a failure kept from running. A step's
+# "retry: ..." lines (a host's own crash, run again) show under its line.
 source "$(dirname "$0")/lib.sh"
 
 logs="${HS1_TEST_LOGS:-$HS1_ROOT/build-logs}"
@@ -56,6 +57,8 @@ for script in "$HS1_ROOT"/scripts/test-steps/[0-9][0-9]-*.sh; do
     done < <(grep -aE '^ *([a-z0-9.-]+: )?skipped: ' "$log" | sed 's/^ *\([a-z0-9.-]*: \)\{0,1\}skipped: /skipped: /')
     if [ "$rc" -eq 0 ]; then
         printf 'ok     %5d passed, %d failed  %4d s\n' "$step_passed" "$step_failed" "$((SECONDS - start))"
+        # A host's own crash that a step ran again is shown, never hidden.
+        awk '/^retry: / { shown = 1; print; next } shown && /^    / { print; next } { shown = 0 }' "$log"
     else
         printf 'FAILED %5d passed, %d failed  %4d s (exit %d)\n' "$step_passed" "$step_failed" \
             "$((SECONDS - start))" "$rc"
