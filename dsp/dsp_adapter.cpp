@@ -92,4 +92,10 @@ void dspProcess(dspCoeffs* coeffs, dspState* state, float* const* inputs, float*
     coeffs->dry_gain.current = dry.current;
     coeffs->lp_gain.current = wet.current;
     state->lp = lp_state;
+    // One non-finite input sample leaves the memory non-finite, and with it
+    // every later sample: the next block starts from silence instead. Only
+    // blocks whose output is already non-finite change.
+    if (!tl_lp1_state_finite(&lp_state)) {
+        tl_lp1_clear(&state->lp);
+    }
 }

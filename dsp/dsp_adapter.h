@@ -18,6 +18,8 @@ void dspReset(dspCoeffs* coeffs, dspState* state);
 void dspSetParameter(dspCoeffs* coeffs, uint64_t index, float value);
 // Filters channel 0 of inputs into channel 0 of outputs; the two may be the
 // same buffer. A count of 0 or less processes nothing but still applies
-// pending parameter changes.
+// pending parameter changes. The filter memory is finite when it returns:
+// after a non-finite input sample the rest of that block is not, and the
+// next block starts from silence.
 void dspProcess(dspCoeffs* coeffs, dspState* state, float* const* inputs, float* const* outputs,
                 int32_t numSamples);

@@ -105,6 +105,14 @@ inline void tl_lp1_clear(tl_lp1_state* s) {
     s->v_prev = 0.0f;
 }
 
+// False once an infinity or a NaN is in the memory, where it would reach every
+// later output. Read on the bits, whatever the compiler assumes of floats.
+inline bool tl_lp1_state_finite(const tl_lp1_state* s) {
+    constexpr uint32_t exponent_mask = 0x7F800000u; // all ones: infinite or NaN
+    return (std::bit_cast<uint32_t>(s->y_prev) & exponent_mask) != exponent_mask &&
+           (std::bit_cast<uint32_t>(s->v_prev) & exponent_mask) != exponent_mask;
+}
+
 // One sample with the given coefficients.
 inline float tl_lp1_tick_with(float k_in, float k_state, float inv_cutoff, tl_lp1_state* s,
                               float x) {

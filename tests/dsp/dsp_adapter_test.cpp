@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <limits>
 #include <cstring>
 #include <vector>
 
@@ -243,6 +244,61 @@ TEST(DspAdapter, MatchesShelfTickedSampleBySample) {
         ASSERT_EQ(std::memcmp(&refCoeffs, &dsp.coeffs, sizeof refCoeffs), 0) << "after " << pos;
         ASSERT_EQ(std::memcmp(&refState, &dsp.state, sizeof refState), 0) << "after " << pos;
     }
+}
+
+// One non-finite sample anywhere in a block, settled or gliding: the block's
+// output before it keeps its bits, and the next block is exactly what a
+// filter started from silence makes of it.
+TEST(DspAdapter, NonFiniteSampleSilencesTheMemoryOnlyUntilTheNextBlock) {
+    constexpr int32_t blockSize = 64;
+    const float bad[] = {std::numeric_limits<float>::quiet_NaN(),
+                         std::numeric_limits<float>::infinity(),
+                         -std::numeric_limits<float>::infinity()};
+    const std::vector<float> x = noise(blockSize);
+    for (float value : bad) {
+        for (float gainDb : {0.0f, 6.0f, -20.0f}) {
+            for (bool gliding : {false, true}) {
+                for (int32_t at : {0, 17, blockSize - 1}) {
+                    SCOPED_TRACE(testing::Message() << "value " << value << ", " << gainDb
+                                                    << " dB, gliding " << gliding << ", at " << at);
+                    Adapter dsp(1000.0f, gainDb);
+                    Adapter clean(1000.0f, gainDb);
+                    if (gliding) {
+                        dspSetParameter(&dsp.coeffs, 0, 3000.0f);
+                        dspSetParameter(&clean.coeffs, 0, 3000.0f);
+                    }
+                    std::vector<float> first = x;
+                    first[static_cast<size_t>(at)] = value;
+                    const std::vector<float> y = dsp.process(first);
+                    const std::vector<float> expected = clean.process(x);
+                    for (int32_t i = 0; i < at; ++i) {
+                        ASSERT_TRUE(HasBits(y[static_cast<size_t>(i)],
+                                            bitsOf(expected[static_cast<size_t>(i)])));
+                    }
+                    EXPECT_TRUE(tl_lp1_state_finite(&dsp.state.lp));
+
+                    // From silence, with the coefficients where this block left them.
+                    Adapter fresh = dsp;
+                    tl_lp1_clear(&fresh.state.lp);
+                    const std::vector<float> next = dsp.process(x);
+                    const std::vector<float> fromSilence = fresh.process(x);
+                    for (size_t i = 0; i < next.size(); ++i) {
+                        ASSERT_TRUE(HasBits(next[i], bitsOf(fromSilence[i]))) << "sample " << i;
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST(DspAdapter, MemoryCountsAsFiniteUpToTheLargestFloat) {
+    // The largest finite values pass the check; one step further does not.
+    tl_lp1_state s{std::numeric_limits<float>::max(), -std::numeric_limits<float>::max()};
+    EXPECT_TRUE(tl_lp1_state_finite(&s));
+    s.v_prev = std::numeric_limits<float>::infinity();
+    EXPECT_FALSE(tl_lp1_state_finite(&s));
+    s = {std::numeric_limits<float>::quiet_NaN(), 0.0f};
+    EXPECT_FALSE(tl_lp1_state_finite(&s));
 }
 
 } // namespace

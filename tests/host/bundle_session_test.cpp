@@ -6,6 +6,7 @@
 #include <string.h>
 
 #include <bit>
+#include <limits>
 #include <string>
 #include <thread>
 #include <vector>
@@ -142,6 +143,50 @@ TEST(BundleSession, TheControllerShowsTheProcessorsSavedState) {
     EXPECT_EQ(controller->vtbl->terminate(controller), kResultOk);
     EXPECT_EQ(controller->vtbl->release(controller), 0u);
     session.close();
+}
+
+// One bad sample from upstream, as a host hands it over: the block it is in
+// is lost from there on, the next one is as if the filter had started from
+// silence, at any gain.
+TEST(BundleSession, RecoversFromANonFiniteSampleAtTheNextBlock) {
+    std::vector<float> noise(256);
+    uint32_t r = 7;
+    for (float& v : noise) {
+        r = r * 1664525u + 1013904223u;
+        v = static_cast<float>(r >> 8) * (1.0f / 8388608.0f) - 1.0f;
+    }
+    for (float bad :
+         {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
+        for (double gainNormalized : {0.5, 0.65}) { // 0 dB, +6 dB
+            SCOPED_TRACE(testing::Message() << bad << " at gain " << gainNormalized);
+            Session session;
+            session.open();
+            ParamValueQueue gain(gainId);
+            gain.add(0, gainNormalized);
+            ParamChanges changes;
+            changes.addQueue(&gain);
+            // Settles the gain, then restarts from silence.
+            session.process(std::vector<float>(16, 0.0f), changes.iface());
+            session.component->vtbl->setActive(session.component, 0);
+            session.component->vtbl->setActive(session.component, 1);
+            const std::vector<float> fromSilence = session.process(noise, nullptr);
+
+            session.component->vtbl->setActive(session.component, 0);
+            session.component->vtbl->setActive(session.component, 1);
+            std::vector<float> withBad = noise;
+            withBad[100] = bad;
+            std::vector<float> out = session.process(withBad, nullptr);
+            for (size_t i = 0; i < 100; ++i) {
+                ASSERT_EQ(std::bit_cast<uint32_t>(out[i]), std::bit_cast<uint32_t>(fromSilence[i]));
+            }
+            out = session.process(noise, nullptr);
+            for (size_t i = 0; i < out.size(); ++i) {
+                ASSERT_EQ(std::bit_cast<uint32_t>(out[i]), std::bit_cast<uint32_t>(fromSilence[i]))
+                    << "sample " << i << " of the next block";
+            }
+            session.close();
+        }
+    }
 }
 
 } // namespace
