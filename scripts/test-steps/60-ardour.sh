@@ -5,7 +5,10 @@
 #   c. the same render agrees with hs1-render's for the same input and settings;
 #   d. a saved session with changed parameters, reopened, restores them through
 #      the plug-in's own state chunk alone: the controller reads them back
-#      and the reopened render is bit-identical to hs1-render's at them.
+#      and the reopened render is bit-identical to hs1-render's at them;
+#   e. the factory presets, copied into the user's VST 3 preset folder, are
+#      listed by Ardour, and each one loaded gives the plug-in its values;
+#      a preset file of another class is listed and refused.
 # Uses the bundle, hs1-render and shelf_check (tests/ardour) that
 # 10-linux-gcc.sh builds in build/. Ardour runs on jemalloc, and a session
 # that Ardour itself crashes is run again (scripts/ardour.sh): see
@@ -61,7 +64,8 @@ if [ ! -f "$build/build.ninja" ]; then
     exit 1
 fi
 # All are up to date after 10-linux-gcc.sh; this is for a run of this step alone.
-cmake --build "$build" -j "$HS1_JOBS" --target tl_example_fx_hs1 shelf_check >"$work/build.log" 2>&1 ||
+cmake --build "$build" -j "$HS1_JOBS" --target tl_example_fx_hs1 hs1_vst3_presets shelf_check \
+    >"$work/build.log" 2>&1 ||
     { cat "$work/build.log"; fail "building the bundle and shelf_check"; exit 1; }
 check="$build/tests/ardour/shelf_check"
 # Configure again in case libsndfile came only now: hs1-render's target exists
@@ -209,6 +213,43 @@ if [ -f "$ardour_file" ] && [ "$(grep -cE "$own_values" "$ardour_file")" -eq 4 ]
     fi
 else
     fail "saved session missing, or not holding the parameter values and a state chunk"
+fi
+
+step "e. the factory presets from the user's VST 3 preset folder"
+preset_session="$work/session-presets"
+preset_out="$work/out-presets"
+fresh_presets() {
+    rm -rf "$preset_session" "$preset_out"
+    mkdir -p "$preset_out"
+}
+# The presets as the build wrote them, in the folder Ardour searches
+# (~/.vst3/presets/<vendor>/<plug-in name>/), and one more whose class id
+# differs in its first character: Ardour lists it, the load must fail.
+preset_folder="$HOME/.vst3/presets/$(product_fact HS1_VENDOR)/$plugin_name"
+mkdir -p "$preset_folder"
+cp "$build/vst3-presets/$(product_fact HS1_VENDOR)/$plugin_name/"*.vstpreset "$preset_folder/"
+other_class="Another class"
+cp "$preset_folder/$(ls "$preset_folder" | head -n 1)" "$preset_folder/$other_class.vstpreset"
+printf '0' | dd of="$preset_folder/$other_class.vstpreset" bs=1 seek=8 conv=notrunc status=none
+if ardour_session presets fresh_presets "$here/presets_session.lua" "$here" "$preset_session" "$preset_out"; then
+    # The list, from its one place: label|cutoff|gain.
+    while IFS='|' read -r label preset_cutoff preset_gain; do
+        values="$preset_out/$label.txt"
+        if [ -f "$values" ] && grep -qx 'loaded=true' "$values"; then
+            pass "preset \"$label\" listed and loaded"
+            counted "$check" params "$values" Cutoff="$preset_cutoff" Gain="$preset_gain"
+        else
+            fail "preset \"$label\" not listed, or not loaded"
+        fi
+    done < <(sed -n 's/.*HS1_PRESET("\([^"]*\)", \([-0-9.]*\), \([-0-9.]*\)).*/\1|\2|\3/p' \
+        "$HS1_ROOT/params/factory_presets.h")
+    if grep -qx 'loaded=false' "$preset_out/$other_class.txt" 2>/dev/null; then
+        pass "a preset file of another class is listed and refused"
+    else
+        fail "a preset file of another class was not refused (or not listed)"
+    fi
+else
+    fail "presets session"
 fi
 
 echo
