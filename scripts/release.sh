@@ -62,7 +62,7 @@ step "Linux x86-64"
 configure_and_build "$builds/linux" "$prefix_map -fstack-protector-strong -D_FORTIFY_SOURCE=2" \
     "-Wl,-z,relro -Wl,-z,now" \
     -DHS1_RENDER_DEFAULT_PLUGIN=/usr/lib/vst3/tl_example_fx_hs1.vst3 -DHS1_REQUIRE_RENDER=ON \
-    -- tl_example_fx_hs1 hs1_moduleinfo hs1-render
+    -- tl_example_fx_hs1 hs1_moduleinfo hs1-render hs1_vst3_presets
 linux_bundle="$builds/linux/tl_example_fx_hs1.vst3"
 module_version="$(sed -n 's/^ *"Version": "\(.*\)",$/\1/p' "$linux_bundle/Contents/Resources/moduleinfo.json" |
     head -n 1)"
@@ -107,18 +107,24 @@ mkdir -p "$dist"
 rm -f "$dist"/tl-example-fx-hs1_*.deb "$dist"/tl_example_fx_hs1-*.zip "$dist/SHA256SUMS"
 stage="$builds/stage"
 
+# The preset files are the same bytes on every platform: the Linux build's
+# serve all packages and archives.
+presets="$builds/linux/vst3-presets"
 bash "$release/make-deb.sh" amd64 "$linux_bundle/Contents/x86_64-linux" \
-    "$linux_bundle/Contents/Resources" "$stage/deb-amd64" "$dist" "$builds/linux/tools/hs1-render/hs1-render"
+    "$linux_bundle/Contents/Resources" "$presets" "$stage/deb-amd64" "$dist" \
+    "$builds/linux/tools/hs1-render/hs1-render"
 if [ -n "$aarch64_module" ]; then
     # The bundle's Resources serve every architecture.
     bash "$release/make-deb.sh" arm64 "$aarch64_module" "$linux_bundle/Contents/Resources" \
-        "$stage/deb-arm64" "$dist" ${aarch64_render:+"$aarch64_render"}
+        "$presets" "$stage/deb-arm64" "$dist" ${aarch64_render:+"$aarch64_render"}
 fi
 
-# Each archive: the bundle folder as built, beside the README.
+# Each archive: the bundle folder as built and the presets' <vendor> folder
+# in presets/, beside the README (which says where each goes).
 for platform in windows macos; do
-    mkdir -p "$stage/$platform"
+    mkdir -p "$stage/$platform/presets"
     cp -R "$builds/$platform/tl_example_fx_hs1.vst3" "$stage/$platform/"
+    cp -R "$presets/." "$stage/$platform/presets/"
     cp "$HS1_ROOT/README.md" "$stage/$platform/"
     # Windows knows no executable bit: the module is a DLL like any other.
     if [ "$platform" = windows ]; then

@@ -1,7 +1,9 @@
-# make-deb.sh ARCH MODULE_DIR RESOURCES_DIR WORK OUT [RENDER]
+# make-deb.sh ARCH MODULE_DIR RESOURCES_DIR PRESETS_DIR WORK OUT [RENDER]
 # Builds the Debian package of one architecture (amd64, arm64) into OUT:
 #   /usr/lib/vst3/tl_example_fx_hs1.vst3/Contents/<MODULE_DIR's name>/ the module
 #   /usr/lib/vst3/tl_example_fx_hs1.vst3/Contents/Resources/  RESOURCES_DIR's files
+#   /usr/share/vst3/presets/<vendor>/<plug-in name>/  PRESETS_DIR's preset files
+#                                      (PRESETS_DIR holds the <vendor> folder)
 #   /usr/bin/hs1-render and its man page, when RENDER is given
 #   /usr/share/doc/tl-example-fx-hs1/ README.md, copyright, changelog.gz
 # Its dependencies come from the binaries (dpkg-shlibdeps), its control file
@@ -9,7 +11,7 @@
 source "$(dirname "$0")/../lib.sh"
 source "$HS1_ROOT/scripts/release/common.sh"
 
-arch="$1" module_dir="$2" resources="$3" work="$4" out="$5" render="${6:-}"
+arch="$1" module_dir="$2" resources="$3" presets="$4" work="$5" out="$6" render="${7:-}"
 : "${SOURCE_DATE_EPOCH:?SOURCE_DATE_EPOCH must be set}"
 package=tl-example-fx-hs1
 here="$HS1_ROOT/scripts/release/debian"
@@ -34,6 +36,9 @@ mkdir -p "$module_arch_dir"
 install -m 0644 "$module_dir"/tl_example_fx_hs1.so "$module_arch_dir/"
 strip_binary --strip-unneeded "$module_arch_dir/tl_example_fx_hs1.so"
 cp -R "$resources/." "$bundle/Contents/Resources/"
+# The shared preset folder hosts search on Linux.
+mkdir -p "$root/usr/share/vst3/presets"
+cp -R "$presets/." "$root/usr/share/vst3/presets/"
 binaries=("$module_arch_dir/tl_example_fx_hs1.so")
 
 if [ -n "$render" ]; then

@@ -7,19 +7,24 @@ source "$(dirname "$0")/../../scripts/checks.sh"
 dist="$1" version="$2"
 readme="$(dirname "$0")/../../README.md"
 
-# "MODE OWNER PATH" per entry, directories with a trailing /: absolute paths
-# for a package, paths inside the archive for a zip.
+# "MODE<tab>OWNER<tab>PATH" per entry, directories with a trailing /:
+# absolute paths for a package, paths inside the archive for a zip. Paths
+# may hold spaces (the presets' folders and labels): a path is every field
+# from its first one on.
+path_from='function path_from(k,   path) { path = $k; for (k++; k <= NF; k++) path = path " " $k; return path }'
 entries() {
     case "$1" in
         *.deb) dpkg-deb --fsys-tarfile "$1" | tar -tvf - |
-            awk '{ path = $NF; sub(/^\./, "", path); if (path != "/") print $1, $2, path }' ;;
-        *.zip) zipinfo "$1" | awk '$1 ~ /^[-d][-r][-w][-x][-r][-w][-x][-r][-w][-x]$/ { print $1, "-", $NF }' ;;
+            awk "$path_from"'{ path = path_from(6); sub(/^\./, "", path)
+                if (path != "/") print $1 "\t" $2 "\t" path }' ;;
+        *.zip) zipinfo "$1" | awk "$path_from"'$1 ~ /^[-d][-r][-w][-x][-r][-w][-x][-r][-w][-x]$/ {
+                print $1 "\t-\t" path_from(9) }' ;;
     esac
 }
 
 # The listing as the README writes it, from the entries on stdin.
 listing() {
-    awk '{ mode[$3] = $1 }
+    awk -F'\t' '{ mode[$3] = $1 }
         END {
             for (p in mode) if (p ~ /\/$/) for (q in mode) if (q != p && index(q, p) == 1) { full[p] = 1; break }
             for (p in mode) {
@@ -41,7 +46,7 @@ same_listing() {
 }
 
 modes_and_owners() {
-    entries "$1" | awk '$1 != "drwxr-xr-x" && $1 != "-rw-r--r--" && $1 != "-rwxr-xr-x" ||
+    entries "$1" | awk -F'\t' '$1 != "drwxr-xr-x" && $1 != "-rw-r--r--" && $1 != "-rwxr-xr-x" ||
         ($2 != "-" && $2 != "root/root") { print "  unexpected:", $0; bad = 1 } END { exit bad }'
 }
 
