@@ -25,22 +25,34 @@ fail() {
 if [ -z "$configured" ]; then
     HOME="$tmp/home" cmake --install "$build" >"$tmp/log" 2>&1 || { cat "$tmp/log"; fail "install"; }
     installed="$tmp/home/.vst3/$bundle"
+    presets="$tmp/home/.vst3/presets"
 
     if env -u HOME cmake --install "$build" >"$tmp/nohome.log" 2>&1; then
         fail "an install without HOME succeeded"
     fi
     grep -q "HOME is not set" "$tmp/nohome.log" || { cat "$tmp/nohome.log"; fail "no clear message without HOME"; }
 elif [ "${configured:0:1}" = "/" ]; then
-    DESTDIR="$tmp/dest" cmake --install "$build" >"$tmp/log" 2>&1 || { cat "$tmp/log"; fail "install"; }
+    # HOME points away, so nothing may land in the user's folders.
+    DESTDIR="$tmp/dest" HOME="$tmp/home" cmake --install "$build" --prefix /usr >"$tmp/log" 2>&1 ||
+        { cat "$tmp/log"; fail "install"; }
     installed="$tmp/dest$configured/$bundle"
+    presets="$tmp/dest/usr/share/vst3/presets"
 else
-    cmake --install "$build" --prefix "$tmp/prefix" >"$tmp/log" 2>&1 || { cat "$tmp/log"; fail "install"; }
+    HOME="$tmp/home" cmake --install "$build" --prefix "$tmp/prefix" >"$tmp/log" 2>&1 ||
+        { cat "$tmp/log"; fail "install"; }
     installed="$tmp/prefix/$configured/$bundle"
+    presets="$tmp/prefix/share/vst3/presets"
 fi
 
 [ -x "$installed/$binary" ] || fail "no executable module at $installed/$binary"
 cmp -s "$installed/$binary" "$build/$bundle/$binary" || fail "the installed module differs from the built one"
 [ -f "$installed/Contents/Resources/moduleinfo.json" ] || fail "no moduleinfo.json in $installed"
+# The factory presets, as the build wrote them, where hosts look.
+diff -r "$build/vst3-presets" "$presets" >"$tmp/presets.diff" ||
+    { cat "$tmp/presets.diff"; fail "the presets in $presets differ from the built ones"; }
+if [ -n "$configured" ] && [ -e "$tmp/home" ]; then
+    fail "an install into a packager's folder wrote into HOME: $(find "$tmp/home" | head -n 3)"
+fi
 
 # The installed bundle loads from its new place and reports the same.
 "$moduleinfo" "$installed" "$tmp/reported.json"
