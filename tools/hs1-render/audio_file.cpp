@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "non_finite.h"
 #include "output_format.h"
 
 namespace fs = std::filesystem;
@@ -66,14 +67,20 @@ bool AudioFileWriter::open(const std::string& path, int format, int channels, in
     path_ = path;
     channels_ = channels;
     clips_ = clipsSamples(format);
+    const int sampleFormat = format & SF_FORMAT_SUBMASK;
+    holdsNonFinite_ = sampleFormat == SF_FORMAT_FLOAT || sampleFormat == SF_FORMAT_DOUBLE;
     clipped_ = 0;
+    silenced_ = 0;
     // Without clipping, overs in an integer format wrap around to the
     // opposite sign: loud clicks instead of flat tops.
     sf_command(file_, SFC_SET_CLIPPING, nullptr, clips_ ? SF_TRUE : SF_FALSE);
     return true;
 }
 
-bool AudioFileWriter::write(const float* interleaved, int64_t count, std::string& error) {
+bool AudioFileWriter::write(float* interleaved, int64_t count, std::string& error) {
+    if (!holdsNonFinite_) {
+        silenced_ += silenceNonFinite(interleaved, count * channels_);
+    }
     if (clips_) {
         // Branch-free, so that the compiler can count several samples at once.
         int64_t samples = count * channels_;

@@ -56,13 +56,17 @@ class AudioFileWriter {
     // below 0: the codec's default.
     bool open(const std::string& path, int format, int channels, int rate, double quality,
               std::string& error);
-    bool write(const float* interleaved, int64_t count, std::string& error);
+    // Non-finite samples become silence, in place, in every format but
+    // float: no integer sample or encoder takes them.
+    bool write(float* interleaved, int64_t count, std::string& error);
     // Finishes the file and puts it in place under its name.
     bool commit(std::string& error);
     void discard();
 
     // Samples beyond full scale that an integer format had to clip.
     int64_t clippedSamples() const { return clipped_; }
+    // Non-finite samples written as silence.
+    int64_t silencedSamples() const { return silenced_; }
 
   private:
     SNDFILE* file_ = nullptr;
@@ -70,5 +74,7 @@ class AudioFileWriter {
     std::string path_;
     int channels_ = 0;
     bool clips_ = false;
+    bool holdsNonFinite_ = false;
     int64_t clipped_ = 0;
+    int64_t silenced_ = 0;
 };

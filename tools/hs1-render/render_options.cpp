@@ -31,6 +31,11 @@ const char footer[] = R"(Outputs by extension: .wav, .rf64, .w64, .aif/.aiff, .c
 in the input's sample format where the container holds it); .ogg/.oga (Ogg
 Vorbis), .opus (Ogg Opus), .mp3 (lossy). A WAV output that would pass 4 GiB
 is written as RF64. Every output appears whole or not at all.
+
+Input samples that are not finite (NaN, infinite) reach the plug-in as they
+are, as in a host; stderr counts them and names the first. Float outputs
+keep what the plug-in makes of them; every other format gets silence for
+each non-finite output sample, which no integer sample or encoder holds.
 )";
 
 // The layout of the help text: "-o, --output FILE", long-only options
