@@ -153,6 +153,20 @@ TEST_P(RenderQuality, BuysFidelityWithSize) {
     EXPECT_GT(snr[1], snr[0]);
 }
 
+// Both ends of the range, for every codec: MP3 once refused 0.
+TEST_P(RenderQuality, TakesTheWholeRange) {
+    ASSERT_TRUE(
+        writeSound(dir / "in.wav", toneSignal(1, 48000, 0.2, SF_FORMAT_WAV | SF_FORMAT_PCM_16)));
+    for (const char* quality : {"0", "1"}) {
+        const std::string output = dir / (std::string("out") + GetParam());
+        RunResult run = runRender({dir / "in.wav", "-o", output, "--quality", quality}, scratch);
+        ASSERT_EQ(run.exitCode, 0) << "--quality " << quality << ": " << run.err;
+        Sound back;
+        ASSERT_TRUE(readSound(output, back));
+        EXPECT_EQ(back.frames(), 9600u);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Codecs, RenderQuality, ::testing::Values(".ogg", ".opus", ".mp3"),
                          [](const ::testing::TestParamInfo<const char*>& test) {
                              return std::string(test.param + 1);

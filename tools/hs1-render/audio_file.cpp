@@ -10,6 +10,10 @@
 
 namespace fs = std::filesystem;
 
+namespace {
+constexpr double mp3LowestLevel = 0.9999;
+} // namespace
+
 AudioFileReader::~AudioFileReader() {
     if (file_) {
         sf_close(file_);
@@ -58,6 +62,11 @@ bool AudioFileWriter::open(const std::string& path, int format, int channels, in
     }
     // libsndfile's compression level runs the other way: 0 keeps the most.
     double level = 1.0 - quality;
+    // Its MP3 encoder hands 10 * level to LAME, whose lowest quality is 9.999,
+    // and refuses anything above that although LAME then uses its lowest.
+    if ((format & SF_FORMAT_TYPEMASK) == SF_FORMAT_MPEG && level > mp3LowestLevel) {
+        level = mp3LowestLevel;
+    }
     if (quality >= 0 &&
         sf_command(file_, SFC_SET_COMPRESSION_LEVEL, &level, sizeof level) != SF_TRUE) {
         error = "cannot write " + path + ": its format takes no --quality";

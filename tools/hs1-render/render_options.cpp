@@ -1,13 +1,11 @@
 #include "render_options.h"
 
-#include <errno.h>
-#include <math.h>
-#include <stdlib.h>
-
 #include <memory>
 #include <tuple>
 
 #include <CLI/CLI.hpp>
+
+#include "number_text.h"
 
 namespace {
 
@@ -67,24 +65,10 @@ class HelpFormatter : public CLI::Formatter {
     }
 };
 
-bool parseInteger(const std::string& text, long min, long max, long& value) {
-    if (text.empty()) {
-        return false;
-    }
-    char* end = nullptr;
-    errno = 0;
-    long parsed = strtol(text.c_str(), &end, 10);
-    if (errno != 0 || *end != 0 || parsed < min || parsed > max) {
-        return false;
-    }
-    value = parsed;
-    return true;
-}
-
-bool parseNumber(const std::string& text, double min, double max, double& value) {
-    char* end = nullptr;
-    double parsed = strtod(text.c_str(), &end);
-    if (text.empty() || *end != 0 || !isfinite(parsed) || parsed < min || parsed > max) {
+bool parseNumber(const std::string& text, Quantity quantity, double min, double max,
+                 double& value) {
+    double parsed = 0;
+    if (!parseNumberText(text, quantity, parsed) || parsed < min || parsed > max) {
         return false;
     }
     value = parsed;
@@ -110,6 +94,12 @@ struct OptionTexts {
     std::string rate;
     std::string quality;
     std::string jobs;
+    // Given at all, even as an empty text, which is refused like any other
+    // that is no number.
+    bool blockGiven = false;
+    bool rateGiven = false;
+    bool qualityGiven = false;
+    bool jobsGiven = false;
 };
 
 std::unique_ptr<CLI::App> makeApp(RenderOptions& options, OptionTexts& texts) {
@@ -138,8 +128,8 @@ std::unique_ptr<CLI::App> makeApp(RenderOptions& options, OptionTexts& texts) {
     text("--quality", texts.quality, "Q",
          "for lossy outputs, from 0 (smallest) to 1 (best);\nlibsndfile's compression level "
          "is 1 - Q");
-    repeated("--set", texts.settings, "NAME=TEXT",
-             "set a parameter as a host's typed value, e.g.\n--set Cutoff=2000 --set Gain=6 "
+    repeated("--set", texts.settings, "NAME=VALUE",
+             "set a parameter to a number in its unit, e.g.\n--set Cutoff=2kHz --set Gain=6 "
              "(repeatable)");
     repeated("--automate", texts.automation, "NAME=T:V,...",
              "breakpoints (T in s or ms, V in the\nparameter's units), linear in between and "
@@ -178,6 +168,9 @@ std::string parseErrorText(const CLI::App& app, const CLI::ParseError& failure) 
             if (what.find("flag override") != std::string::npos) {
                 return shown + " takes no value";
             }
+            if (what.find("At Most") != std::string::npos) {
+                return shown + " is given more than once; it takes one value";
+            }
             return shown + " needs a value";
         }
     }
@@ -200,27 +193,28 @@ bool checkTexts(const OptionTexts& texts, RenderOptions& options, std::string& e
         }
     }
     long whole = 0;
-    if (!texts.block.empty()) {
-        if (!parseInteger(texts.block, 1, 1 << 20, whole)) {
+    if (texts.blockGiven) {
+        if (!parseWholeNumberText(texts.block, 1, 1 << 20, whole)) {
             error = "--block wants a whole number of samples from 1 to 1048576, not '" +
                     texts.block + "'";
             return false;
         }
         options.blockSize = static_cast<int32_t>(whole);
     }
-    if (!texts.jobs.empty()) {
-        if (!parseInteger(texts.jobs, 1, maxRenderJobs, whole)) {
+    if (texts.jobsGiven) {
+        if (!parseWholeNumberText(texts.jobs, 1, maxRenderJobs, whole)) {
             error = "--jobs wants a whole number of files from 1 to " +
                     std::to_string(maxRenderJobs) + ", not '" + texts.jobs + "'";
             return false;
         }
         options.jobs = static_cast<int>(whole);
     }
-    if (!texts.rate.empty() && !parseNumber(texts.rate, 1000, 1536000, options.rate)) {
+    if (texts.rateGiven &&
+        !parseNumber(texts.rate, Quantity::frequency, 1000, 1536000, options.rate)) {
         error = "--rate wants a sample rate in Hz from 1000 to 1536000, not '" + texts.rate + "'";
         return false;
     }
-    if (!texts.quality.empty() && !parseNumber(texts.quality, 0, 1, options.quality)) {
+    if (texts.qualityGiven && !parseNumber(texts.quality, Quantity::plain, 0, 1, options.quality)) {
         error = "--quality wants a number from 0 to 1, not '" + texts.quality + "'";
         return false;
     }
@@ -242,6 +236,10 @@ bool parseRenderOptions(int argc, const char* const* argv, RenderOptions& option
         error = parseErrorText(*app, failure);
         return false;
     }
+    texts.blockGiven = app->count("--block") > 0;
+    texts.rateGiven = app->count("--rate") > 0;
+    texts.qualityGiven = app->count("--quality") > 0;
+    texts.jobsGiven = app->count("--jobs") > 0;
     if (!checkTexts(texts, options, error)) {
         return false;
     }
