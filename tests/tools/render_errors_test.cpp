@@ -83,7 +83,6 @@ INSTANTIATE_TEST_SUITE_P(
                   {"@in.wav", "-o", "@out.wav.bak"},
                   "out.wav.bak: its extension names no format; hs1-render writes .wav, "},
         ErrorCase{"OutputWithoutExtension", {"@in.wav", "-o", "@out"}, "names no format"},
-        ErrorCase{"OpusAtARateItLacks", {"@in44.wav", "-o", "@out.opus"}, "Opus only supports"},
         ErrorCase{"FloatSamplesIntoMp3",
                   {"@in.wav", "-o", "@out.mp3", "--float"},
                   "--float is for lossless outputs"},

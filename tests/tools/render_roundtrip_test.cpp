@@ -173,3 +173,27 @@ INSTANTIATE_TEST_SUITE_P(Codecs, RenderQuality, ::testing::Values(".ogg", ".opus
                          });
 
 } // namespace
+
+namespace {
+
+// Ogg Opus holds 48 kHz but not 44.1 kHz: the render is resampled on the way
+// into the encoder, in time with the input, and says so.
+TEST(RenderResampled, OpusFrom44100HzIsTheSameSoundAt48000Hz) {
+    TempDir dir;
+    TempDir scratch;
+    ASSERT_TRUE(
+        writeSound(dir / "in.wav", toneSignal(2, 44100, 1.0, SF_FORMAT_WAV | SF_FORMAT_FLOAT)));
+    RunResult run = runRender({dir / "in.wav", "-o", dir / "out.opus", "--set", "Gain=0"}, scratch);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.err.find("out.opus is resampled to 48000 Hz"), std::string::npos) << run.err;
+    EXPECT_NE(run.out.find("at 48000 Hz, 1.00 s"), std::string::npos) << run.out;
+    Sound output;
+    ASSERT_TRUE(readSound(dir / "out.opus", output));
+    EXPECT_EQ(output.rate, 48000);
+    ASSERT_EQ(output.frames(), 48000u);
+    // The same tones made at 48 kHz, to within what the codec keeps.
+    const Sound expected = toneSignal(2, 48000, 1.0, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
+    EXPECT_GE(snrDb(expected.samples, output.samples), 25.0);
+}
+
+} // namespace

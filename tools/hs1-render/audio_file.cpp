@@ -45,15 +45,23 @@ int64_t AudioFileReader::read(float* interleaved, int64_t count) {
 }
 
 bool AudioFileWriter::open(const std::string& path, int format, int channels, int rate,
-                           double quality, std::string& error) {
+                           int fileRate, double quality, std::string& error) {
     discard();
+    if (fileRate != rate) {
+        resampler_ = std::make_unique<Resampler>();
+        if (!resampler_->open(channels, rate, fileRate, error)) {
+            error = "cannot write " + path + ": " + error;
+            resampler_.reset();
+            return false;
+        }
+    }
     if (!target_.open(path, error)) {
         return false;
     }
     SF_INFO info{};
     info.format = format;
     info.channels = channels;
-    info.samplerate = rate;
+    info.samplerate = fileRate;
     file_ = sf_open_fd(target_.descriptor(), SFM_WRITE, &info, SF_FALSE);
     if (!file_) {
         error = "cannot write " + path + ": " + sf_strerror(nullptr);
@@ -99,7 +107,19 @@ bool AudioFileWriter::write(float* interleaved, int64_t count, std::string& erro
         }
         clipped_ += overs;
     }
-    if (sf_writef_float(file_, interleaved, count) != count) {
+    if (!resampler_) {
+        return writeFrames(interleaved, count, error);
+    }
+    if (!resampler_->process(interleaved, count, resampled_, error)) {
+        error = "cannot write " + path_ + ": " + error;
+        return false;
+    }
+    return writeFrames(resampled_.data(), static_cast<int64_t>(resampled_.size()) / channels_,
+                       error);
+}
+
+bool AudioFileWriter::writeFrames(const float* interleaved, int64_t count, std::string& error) {
+    if (count > 0 && sf_writef_float(file_, interleaved, count) != count) {
         error = "cannot write " + path_ + ": " + sf_strerror(file_);
         return false;
     }
@@ -107,6 +127,18 @@ bool AudioFileWriter::write(float* interleaved, int64_t count, std::string& erro
 }
 
 bool AudioFileWriter::commit(std::string& error) {
+    if (resampler_) {
+        if (!resampler_->finish(resampled_, error)) {
+            error = "cannot write " + path_ + ": " + error;
+            discard();
+            return false;
+        }
+        if (!writeFrames(resampled_.data(), static_cast<int64_t>(resampled_.size()) / channels_,
+                         error)) {
+            discard();
+            return false;
+        }
+    }
     int status = sf_close(file_);
     file_ = nullptr;
     if (status != 0) {
@@ -122,5 +154,6 @@ void AudioFileWriter::discard() {
         sf_close(file_);
         file_ = nullptr;
     }
+    resampler_.reset();
     target_.discard();
 }

@@ -5,11 +5,14 @@
 
 #include <stdint.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include <sndfile.h>
 
 #include "atomic_file.h"
+#include "resampler.h"
 
 class AudioSource {
   public:
@@ -52,10 +55,11 @@ class AudioFileWriter {
     AudioFileWriter& operator=(const AudioFileWriter&) = delete;
     ~AudioFileWriter() { discard(); }
 
+    // Audio at `rate` into a file at `fileRate`, resampled when they differ.
     // `quality` from 0 (smallest file) to 1 (best sound) for a lossy format;
     // below 0: the codec's default.
-    bool open(const std::string& path, int format, int channels, int rate, double quality,
-              std::string& error);
+    bool open(const std::string& path, int format, int channels, int rate, int fileRate,
+              double quality, std::string& error);
     // Non-finite samples become silence, in place, in every format but
     // float: no integer sample or encoder takes them.
     bool write(float* interleaved, int64_t count, std::string& error);
@@ -69,7 +73,11 @@ class AudioFileWriter {
     int64_t silencedSamples() const { return silenced_; }
 
   private:
+    bool writeFrames(const float* interleaved, int64_t count, std::string& error);
+
     SNDFILE* file_ = nullptr;
+    std::unique_ptr<Resampler> resampler_; // null: the file takes the audio's rate
+    std::vector<float> resampled_;
     AtomicFile target_;
     std::string path_;
     int channels_ = 0;

@@ -32,7 +32,25 @@ constexpr Extension extensions[] = {
 // leaves room for the header chunks.
 constexpr double fileSizeLimit = 4294967295.0 - 65536.0;
 
+// A lossy output's rate when its codec holds none at the input's: the one
+// every codec here takes.
+constexpr int resampledRate = 48000;
+
+// libsndfile's format check passes Opus at any rate, and its encoder then
+// refuses all but these.
+bool opusTakesRate(int rate) {
+    for (int taken : {8000, 12000, 16000, 24000, 48000}) {
+        if (rate == taken) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool holds(int format, int channels, int rate) {
+    if ((format & SF_FORMAT_SUBMASK) == SF_FORMAT_OPUS && !opusTakesRate(rate)) {
+        return false;
+    }
     SF_INFO info{};
     info.format = format;
     info.channels = channels;
@@ -174,8 +192,16 @@ bool chooseOutputFormat(const OutputRequest& request, OutputChoice& choice, std:
         return false;
     }
     int format = container->format;
+    choice.rate = request.rate;
     if (container->lossy) {
-        if (!holds(format, request.channels, request.rate)) {
+        if (!holds(format, request.channels, request.rate) &&
+            holds(format, request.channels, resampledRate)) {
+            choice.rate = resampledRate;
+            choice.notes.push_back(std::string(container->name) + " files hold no audio at " +
+                                   std::to_string(request.rate) + " Hz: " + request.path +
+                                   " is resampled to " + std::to_string(resampledRate) +
+                                   " Hz (libsoxr, very high quality)");
+        } else if (!holds(format, request.channels, request.rate)) {
             error = "cannot write " + request.path + ": " + container->name + " files hold no " +
                     std::to_string(request.channels) + "-channel audio at " +
                     std::to_string(request.rate) + " Hz";

@@ -33,6 +33,7 @@ struct OutputRequest {
 
 struct OutputChoice {
     int format = 0;
+    int rate = 0; // the file's: the input's, unless the format holds no audio at it
     std::vector<std::string> notes; // what was chosen other than asked, for stderr
 };
 

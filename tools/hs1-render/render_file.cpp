@@ -70,8 +70,8 @@ bool renderFile(const RenderJob& job, const PluginModule& module, const Paramete
         return false;
     }
     AudioFileWriter writer;
-    if (!writer.open(job.output, choice.format, source->channels(), source->rate(), options.quality,
-                     error)) {
+    if (!writer.open(job.output, choice.format, source->channels(), source->rate(), choice.rate,
+                     options.quality, error)) {
         return false;
     }
     RenderResult result;
@@ -93,7 +93,7 @@ bool renderFile(const RenderJob& job, const PluginModule& module, const Paramete
              static_cast<double>(result.frames) / source->rate());
     progress.print(stdout, "Wrote " + job.output + ": " + std::to_string(source->channels()) +
                                " channel" + (source->channels() == 1 ? "" : "s") + " at " +
-                               std::to_string(source->rate()) + " Hz, " + seconds + " (" +
+                               std::to_string(choice.rate) + " Hz, " + seconds + " (" +
                                describeSettings(controller, plan.valuesAt(controller, 0.0)) +
                                (plan.lanes().empty() ? "" : ", automated") + ")");
     reportNonFinite(job, result, source->rate(), progress);

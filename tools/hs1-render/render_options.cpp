@@ -28,7 +28,8 @@ name, rendered side by side on worker threads.
 const char footer[] = R"(Outputs by extension: .wav, .rf64, .w64, .aif/.aiff, .caf, .flac (lossless,
 in the input's sample format where the container holds it); .ogg/.oga (Ogg
 Vorbis), .opus (Ogg Opus), .mp3 (lossy). A WAV output that would pass 4 GiB
-is written as RF64. Every output appears whole or not at all.
+is written as RF64; an Opus one from a rate Opus lacks is resampled to
+48000 Hz (libsoxr). Every output appears whole or not at all.
 
 Input samples that are not finite (NaN, infinite) reach the plug-in as they
 are, as in a host; stderr counts them and names the first. Float outputs
