@@ -12,11 +12,17 @@ class AtomicFile {
     AtomicFile& operator=(const AtomicFile&) = delete;
     ~AtomicFile() { discard(); }
 
-    // Creates the temporary file in the directory of `path`. False, with
-    // `error` set, when that directory does not exist or is not writable.
+    // Creates the temporary file in the directory of `path`, with the mode
+    // (and, where the user may set it, the group) of the file it will
+    // replace, else the umask's; removes what killed runs left for `path`.
+    // False, with `error` set, when that directory does not exist or is not
+    // writable.
     bool open(const std::string& path, std::string& error);
-    // The temporary file's descriptor, open for writing.
+    // The temporary file's descriptor, open for reading and writing.
     int descriptor() const { return fd_; }
+    const std::string& temporaryPath() const { return temporary_; }
+    // Closes the temporary file, checking that everything reached it.
+    bool close(std::string& error);
     // Closes the temporary file and renames it to the final name.
     bool commit(std::string& error);
     // Closes and removes the temporary file, if there is one.

@@ -1,6 +1,9 @@
 #include "audio_file.h"
 
 #include <math.h>
+#include <string.h>
+
+#include <mutex>
 
 #include <filesystem>
 #include <system_error>
@@ -11,7 +14,19 @@
 namespace fs = std::filesystem;
 
 namespace {
+
 constexpr double mp3LowestLevel = 0.9999;
+
+// libsndfile keeps the error of a failed open in globals: one open at a time
+// on all workers, each with its own text.
+std::mutex sndfileOpenLock;
+
+// What the audio in a file is, as far as its reader can tell: its container
+// and samples, not the byte order the writer chose.
+int formatKind(int format) {
+    return format & (SF_FORMAT_TYPEMASK | SF_FORMAT_SUBMASK);
+}
+
 } // namespace
 
 AudioFileReader::~AudioFileReader() {
@@ -31,6 +46,7 @@ bool AudioFileReader::open(const std::string& path, std::string& error) {
         return false;
     }
     info_ = SF_INFO{};
+    std::lock_guard<std::mutex> lock(sndfileOpenLock);
     file_ = sf_open(path.c_str(), SFM_READ, &info_);
     if (!file_) {
         error = "cannot read " + path + ": " + sf_strerror(nullptr);
@@ -62,12 +78,22 @@ bool AudioFileWriter::open(const std::string& path, int format, int channels, in
     info.format = format;
     info.channels = channels;
     info.samplerate = fileRate;
-    file_ = sf_open_fd(target_.descriptor(), SFM_WRITE, &info, SF_FALSE);
+    io_ = CheckedFile{target_.descriptor(), 0};
+    {
+        // A failed open leaves its text in libsndfile's globals.
+        std::lock_guard<std::mutex> lock(sndfileOpenLock);
+        file_ = sf_open_virtual(checkedFileCalls(), SFM_WRITE, &info, &io_);
+        if (!file_) {
+            error = "cannot write " + path + ": " + sf_strerror(nullptr);
+        }
+    }
     if (!file_) {
-        error = "cannot write " + path + ": " + sf_strerror(nullptr);
         target_.discard();
         return false;
     }
+    format_ = format;
+    fileRate_ = fileRate;
+    framesWritten_ = 0;
     // libsndfile's compression level runs the other way: 0 keeps the most.
     double level = 1.0 - quality;
     // Its MP3 encoder hands 10 * level to LAME, whose lowest quality is 9.999,
@@ -120,7 +146,44 @@ bool AudioFileWriter::write(float* interleaved, int64_t count, std::string& erro
 
 bool AudioFileWriter::writeFrames(const float* interleaved, int64_t count, std::string& error) {
     if (count > 0 && sf_writef_float(file_, interleaved, count) != count) {
-        error = "cannot write " + path_ + ": " + sf_strerror(file_);
+        error = failure(sf_error(file_));
+        return false;
+    }
+    framesWritten_ += count;
+    return true;
+}
+
+std::string AudioFileWriter::failure(int libraryError) const {
+    if (io_.firstError != 0) {
+        return "cannot write " + path_ + ": " + strerror(io_.firstError);
+    }
+    // A codec's own code, which libsndfile has no text for (and prints a
+    // complaint about on stdout when asked).
+    if (libraryError < 0) {
+        return "cannot write " + path_ + ": the encoder could not finish the file";
+    }
+    return "cannot write " + path_ + ": " + sf_error_number(libraryError);
+}
+
+bool AudioFileWriter::readBack(std::string& error) const {
+    SF_INFO info{};
+    SNDFILE* file = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(sndfileOpenLock);
+        file = sf_open(target_.temporaryPath().c_str(), SFM_READ, &info);
+    }
+    if (!file) {
+        error = "cannot write " + path_ + ": what was written cannot be read back";
+        return false;
+    }
+    sf_close(file);
+    if (formatKind(info.format) != formatKind(format_) || info.channels != channels_ ||
+        info.samplerate != fileRate_ || info.frames != framesWritten_) {
+        error = "cannot write " + path_ + ": what was written reads back as " +
+                std::to_string(info.frames) + " frames of " + std::to_string(info.channels) +
+                " channels at " + std::to_string(info.samplerate) + " Hz, not the " +
+                std::to_string(framesWritten_) + " frames of " + std::to_string(channels_) +
+                " at " + std::to_string(fileRate_) + " Hz rendered";
         return false;
     }
     return true;
@@ -141,8 +204,13 @@ bool AudioFileWriter::commit(std::string& error) {
     }
     int status = sf_close(file_);
     file_ = nullptr;
-    if (status != 0) {
-        error = "cannot write " + path_ + ": " + sf_error_number(status);
+    if (status != 0 || io_.firstError != 0) {
+        error = failure(status);
+        target_.discard();
+        return false;
+    }
+    // Closed and read back before it replaces anything.
+    if (!target_.close(error) || !readBack(error)) {
         target_.discard();
         return false;
     }

@@ -12,6 +12,7 @@
 #include <sndfile.h>
 
 #include "atomic_file.h"
+#include "checked_io.h"
 #include "resampler.h"
 
 class AudioSource {
@@ -63,7 +64,8 @@ class AudioFileWriter {
     // Non-finite samples become silence, in place, in every format but
     // float: no integer sample or encoder takes them.
     bool write(float* interleaved, int64_t count, std::string& error);
-    // Finishes the file and puts it in place under its name.
+    // Finishes the file, checks that it reads back as written (format,
+    // channels, rate, frames) and only then puts it in place under its name.
     bool commit(std::string& error);
     void discard();
 
@@ -74,8 +76,16 @@ class AudioFileWriter {
 
   private:
     bool writeFrames(const float* interleaved, int64_t count, std::string& error);
+    // The error text for a failure that libsndfile reports as `libraryError`.
+    std::string failure(int libraryError) const;
+    // Whether the closed temporary file reads back as what was written.
+    bool readBack(std::string& error) const;
 
     SNDFILE* file_ = nullptr;
+    CheckedFile io_;
+    int format_ = 0;
+    int fileRate_ = 0;
+    int64_t framesWritten_ = 0;
     std::unique_ptr<Resampler> resampler_; // null: the file takes the audio's rate
     std::vector<float> resampled_;
     AtomicFile target_;

@@ -14,18 +14,19 @@ struct Extension {
 };
 
 constexpr Extension extensions[] = {
-    {".wav", {"WAV", SF_FORMAT_WAV, false}},
-    {".wave", {"WAV", SF_FORMAT_WAV, false}},
-    {".rf64", {"RF64", SF_FORMAT_RF64, false}},
-    {".w64", {"Wave64", SF_FORMAT_W64, false}},
-    {".aif", {"AIFF", SF_FORMAT_AIFF, false}},
-    {".aiff", {"AIFF", SF_FORMAT_AIFF, false}},
-    {".caf", {"CAF", SF_FORMAT_CAF, false}},
-    {".flac", {"FLAC", SF_FORMAT_FLAC, false}},
-    {".ogg", {"Ogg Vorbis", SF_FORMAT_OGG | SF_FORMAT_VORBIS, true}},
-    {".oga", {"Ogg Vorbis", SF_FORMAT_OGG | SF_FORMAT_VORBIS, true}},
-    {".opus", {"Ogg Opus", SF_FORMAT_OGG | SF_FORMAT_OPUS, true}},
-    {".mp3", {"MP3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, true}},
+    {".wav", {"WAV", SF_FORMAT_WAV, false, true}},
+    {".wave", {"WAV", SF_FORMAT_WAV, false, true}},
+    {".rf64", {"RF64", SF_FORMAT_RF64, false, true}},
+    {".w64", {"Wave64", SF_FORMAT_W64, false, true}},
+    {".aif", {"AIFF", SF_FORMAT_AIFF, false, true}},
+    {".aiff", {"AIFF", SF_FORMAT_AIFF, false, true}},
+    {".caf", {"CAF", SF_FORMAT_CAF, false, true}},
+    // The encoders of these write nothing at all for no audio.
+    {".flac", {"FLAC", SF_FORMAT_FLAC, false, false}},
+    {".ogg", {"Ogg Vorbis", SF_FORMAT_OGG | SF_FORMAT_VORBIS, true, true}},
+    {".oga", {"Ogg Vorbis", SF_FORMAT_OGG | SF_FORMAT_VORBIS, true, true}},
+    {".opus", {"Ogg Opus", SF_FORMAT_OGG | SF_FORMAT_OPUS, true, false}},
+    {".mp3", {"MP3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, true, false}},
 };
 
 // A RIFF or AIFF file counts its bytes in 32 bits; the rest of the limit
@@ -189,6 +190,12 @@ bool chooseOutputFormat(const OutputRequest& request, OutputChoice& choice, std:
     const OutputContainer* container = outputContainerFor(request.path);
     if (!container) {
         error = unknownExtensionError(request.path);
+        return false;
+    }
+    if (request.frames == 0 && !container->empty) {
+        error = "cannot write " + request.path + ": the input holds no audio, and " +
+                container->name + " files of no audio cannot be written here; choose a .wav, " +
+                ".aiff, .caf or .ogg output";
         return false;
     }
     int format = container->format;

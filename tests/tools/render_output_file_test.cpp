@@ -1,0 +1,123 @@
+// What becomes of the output file itself: a render of no audio, the mode of a
+// file it replaces, and what a killed run left behind.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "render_runner.h"
+#include "sound_file.h"
+#include "temp_dir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<std::string> listing(const fs::path& directory) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(directory)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+mode_t modeOf(const std::string& path) {
+    struct stat status {};
+    EXPECT_EQ(stat(path.c_str(), &status), 0) << path;
+    return status.st_mode & 07777;
+}
+
+struct EmptyCase {
+    const char* extension;
+    bool written; // else refused, clearly
+};
+
+void PrintTo(const EmptyCase& c, std::ostream* os) {
+    *os << c.extension;
+}
+
+class RenderOfNoAudio : public ::testing::TestWithParam<EmptyCase> {
+  protected:
+    TempDir dir;
+    TempDir scratch;
+};
+
+TEST_P(RenderOfNoAudio, IsAReadableEmptyFileOrARefusal) {
+    ASSERT_TRUE(writeSound(dir / "empty.wav", {2, 44100, SF_FORMAT_WAV | SF_FORMAT_PCM_16, {}}));
+    const std::string output = dir / (std::string("out") + GetParam().extension);
+    std::ofstream(output) << "the old output";
+    const std::vector<std::string> before = listing(dir.path());
+    RunResult run = runRender({dir / "empty.wav", "-o", output}, scratch);
+    if (GetParam().written) {
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        Sound back;
+        ASSERT_TRUE(readSound(output, back));
+        EXPECT_EQ(back.frames(), 0u);
+        EXPECT_EQ(back.channels, 2);
+    } else {
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_NE(run.err.find("cannot write " + output + ": the input holds no audio"),
+                  std::string::npos)
+            << run.err;
+        EXPECT_EQ(fileText(output), "the old output");
+    }
+    EXPECT_EQ(listing(dir.path()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, RenderOfNoAudio,
+                         ::testing::Values(EmptyCase{".wav", true}, EmptyCase{".rf64", true},
+                                           EmptyCase{".w64", true}, EmptyCase{".aiff", true},
+                                           EmptyCase{".caf", true}, EmptyCase{".ogg", true},
+                                           EmptyCase{".flac", false}, EmptyCase{".opus", false},
+                                           EmptyCase{".mp3", false}),
+                         [](const ::testing::TestParamInfo<EmptyCase>& test) {
+                             return std::string(test.param.extension + 1);
+                         });
+
+class RenderOutputFile : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(writeSound(dir / "in.wav",
+                               testSignal(1, 48000, 0.1, SF_FORMAT_WAV | SF_FORMAT_PCM_16)));
+    }
+    TempDir dir;
+    TempDir scratch;
+};
+
+TEST_F(RenderOutputFile, AReplacedFileKeepsItsModeAndANewOneTakesTheUmask) {
+    const std::string output = dir / "out.wav";
+    std::ofstream(output) << "private";
+    ASSERT_EQ(chmod(output.c_str(), 0600), 0);
+    ASSERT_EQ(runRender({dir / "in.wav", "-o", output}, scratch).exitCode, 0);
+    EXPECT_EQ(modeOf(output), 0600u);
+
+    const mode_t saved = umask(027);
+    RunResult run = runRender({dir / "in.wav", "-o", dir / "new.wav"}, scratch);
+    umask(saved);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(modeOf(dir / "new.wav"), 0640u);
+}
+
+// SIGKILL runs no handler: the next run that writes the output removes what
+// the killed one left, and only that (a live process's file stays).
+TEST_F(RenderOutputFile, ALeftoverOfAKilledRunGoesWithTheNextRun) {
+    const std::string gone = dir / ".out.wav.999999999-0.tmp"; // no such process
+    const std::string live = dir / (".out.wav." + std::to_string(getppid()) + "-0.tmp");
+    const std::string other = dir / ".other.wav.999999999-0.tmp";
+    for (const std::string& path : {gone, live, other}) {
+        std::ofstream(path) << "partial";
+    }
+    ASSERT_EQ(runRender({dir / "in.wav", "-o", dir / "out.wav"}, scratch).exitCode, 0);
+    EXPECT_FALSE(fs::exists(gone));
+    EXPECT_TRUE(fs::exists(live));
+    EXPECT_TRUE(fs::exists(other));
+}
+
+} // namespace
