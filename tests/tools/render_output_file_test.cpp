@@ -121,3 +121,38 @@ TEST_F(RenderOutputFile, ALeftoverOfAKilledRunGoesWithTheNextRun) {
 }
 
 } // namespace
+
+namespace {
+
+// The input named as the output, one way or another: refused before anything
+// is written, unless --in-place asks for it.
+TEST(RenderInPlace, TheInputIsNeverTheOutputUnlessAsked) {
+    TempDir dir;
+    TempDir scratch;
+    fs::create_directories(dir.path() / "sub");
+    const std::string input = dir / "x.wav";
+    ASSERT_TRUE(writeSound(input, testSignal(1, 48000, 0.1, SF_FORMAT_WAV | SF_FORMAT_PCM_16)));
+    fs::create_symlink(input, dir / "link.wav");
+    fs::create_hard_link(input, dir / "hard.wav");
+    const std::string original = fileText(input);
+    const std::vector<std::string> before = listing(dir.path());
+    for (const std::string& output :
+         {dir / "./x.wav", dir / "sub/../x.wav", dir / "link.wav", dir / "hard.wav"}) {
+        SCOPED_TRACE(output);
+        RunResult run = runRender({input, "-o", output, "--set", "Gain=6"}, scratch);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_NE(run.err.find("is the input " + input + ", the same file"), std::string::npos)
+            << run.err;
+        EXPECT_TRUE(fileText(input) == original);
+        EXPECT_EQ(listing(dir.path()), before);
+    }
+    // Named relative to the working directory, as users type it.
+    RunResult relative = runRender({input, "-o", "./" + fs::relative(input).string()}, scratch);
+    EXPECT_EQ(relative.exitCode, 2) << relative.err;
+
+    RunResult run = runRender({input, "-o", input, "--set", "Gain=6", "--in-place"}, scratch);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_FALSE(fileText(input) == original);
+}
+
+} // namespace

@@ -126,6 +126,8 @@ std::unique_ptr<CLI::App> makeApp(RenderOptions& options, OptionTexts& texts) {
          "render every INPUT into DIR under its own name");
     text("-j,--jobs", texts.jobs, "N", "files rendered at once (default: one per core)");
     flag("--float", options.floatOutput, "write 32-bit float samples instead");
+    flag("--in-place", options.inPlace,
+         "let an output replace its own input (refused\notherwise, however the two are named)");
     text("--quality", texts.quality, "Q",
          "for lossy outputs, from 0 (smallest) to 1 (best);\nlibsndfile's compression level "
          "is 1 - Q");
