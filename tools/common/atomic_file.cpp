@@ -54,19 +54,38 @@ void releaseSlot(int slot) {
     }
 }
 
-[[maybe_unused]] void removeOnSignal(int signalNumber) {
+#if !defined(_WIN32)
+// Every signal whose default action ends the process and that a handler may
+// catch: the terminal's, the timers', the limits', the faults' and abort().
+constexpr int endingSignals[] = {
+    SIGHUP,    SIGINT,  SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS,    SIGFPE,  SIGUSR1, SIGSEGV,
+    SIGUSR2,   SIGPIPE, SIGALRM, SIGTERM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGSYS,
+#if defined(SIGSTKFLT)
+    SIGSTKFLT,
+#endif
+#if defined(SIGPWR)
+    SIGPWR,
+#endif
+#if defined(SIGPOLL)
+    SIGPOLL,
+#endif
+};
+constexpr int signalLimit = 65;
+struct sigaction previousActions[signalLimit];
+
+// Only async-signal-safe calls: unlink, sigaction, raise. The action that was
+// there before (the default, or a sanitizer's report) then ends the process:
+// at once for a sent signal, on the return for a fault.
+void removeOnSignal(int signalNumber) {
     for (int i = 0; i < slotCount; ++i) {
         if (slotStates[i].load() == slotReady) {
-#if defined(_WIN32)
-            _unlink(slotPaths[i]);
-#else
             unlink(slotPaths[i]);
-#endif
         }
     }
-    signal(signalNumber, SIG_DFL);
+    sigaction(signalNumber, &previousActions[signalNumber], nullptr);
     raise(signalNumber);
 }
+#endif
 
 std::string describe(int error) {
     return strerror(error);
@@ -257,8 +276,18 @@ bool writeFileAtomically(const std::string& path, const std::string& content, st
 
 void removeTemporaryFilesOnSignals() {
 #if !defined(_WIN32)
-    for (int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
-        signal(signalNumber, removeOnSignal);
+    struct sigaction action {};
+    action.sa_handler = removeOnSignal;
+    sigemptyset(&action.sa_mask);
+    for (int signalNumber : endingSignals) {
+        if (signalNumber >= signalLimit ||
+            sigaction(signalNumber, nullptr, &previousActions[signalNumber]) != 0) {
+            continue;
+        }
+        // An ignored signal (nohup's SIGHUP) stays ignored.
+        if (previousActions[signalNumber].sa_handler != SIG_IGN) {
+            sigaction(signalNumber, &action, nullptr);
+        }
     }
 #endif
 }

@@ -40,6 +40,7 @@ class AtomicFile {
 // The whole of `content` as the file `path`, through an AtomicFile.
 bool writeFileAtomically(const std::string& path, const std::string& content, std::string& error);
 
-// Removes the temporary files of every open AtomicFile when SIGINT, SIGTERM
-// or SIGHUP ends the program (no-op where these signals do not exist).
+// Removes the temporary files of every open AtomicFile when a signal that a
+// handler can catch ends the program, SIGINT, SIGTERM, SIGPIPE or SIGABRT
+// among them (no-op where these signals do not exist).
 void removeTemporaryFilesOnSignals();

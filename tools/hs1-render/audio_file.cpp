@@ -45,6 +45,13 @@ bool AudioFileReader::open(const std::string& path, std::string& error) {
         error = path + " is a directory, not an audio file";
         return false;
     }
+    // A pipe, a terminal or a device reads once and may wait for ever; an
+    // input is read twice, for its length and for the render.
+    if (!fs::is_regular_file(path, code)) {
+        error = "cannot read " + path +
+                ": it is not a regular file (a pipe, terminal or device); save it to a file first";
+        return false;
+    }
     info_ = SF_INFO{};
     std::lock_guard<std::mutex> lock(sndfileOpenLock);
     file_ = sf_open(path.c_str(), SFM_READ, &info_);
