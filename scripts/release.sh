@@ -19,7 +19,7 @@ version="$(release_version)"
 
 step "packages"
 ensure_build_packages
-ensure_packages git dpkg-dev zip libsndfile1-dev libsoxr-dev pkg-config \
+ensure_packages git dpkg-dev zip libsndfile1-dev libsoxr-dev help2man pkg-config \
     g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 clang lld llvm
 
 if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then

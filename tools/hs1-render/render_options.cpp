@@ -11,10 +11,10 @@ namespace {
 
 constexpr int columnWidth = 27;
 
-const char usageLines[] = R"(usage: hs1-render [options] [INPUT] -o OUTPUT
-       hs1-render [options] INPUT... -o DIR/   (or --output-dir DIR)
-       hs1-render [options] --response FILE.svg
-       hs1-render [--plugin PATH] --info
+const char usageLines[] = R"(Usage: hs1-render [options] [INPUT] -o OUTPUT
+  or:  hs1-render [options] INPUT... -o DIR/   (or --output-dir DIR)
+  or:  hs1-render [options] --response FILE.svg
+  or:  hs1-render [--plugin PATH] --info
 )";
 
 const char description[] = R"(
@@ -25,16 +25,41 @@ bursts, in stereo. Several inputs go into a directory, each under its own
 name, rendered side by side on worker threads.
 )";
 
-const char footer[] = R"(Outputs by extension: .wav, .rf64, .w64, .aif/.aiff, .caf, .flac (lossless,
-in the input's sample format where the container holds it); .ogg/.oga (Ogg
-Vorbis), .opus (Ogg Opus), .mp3 (lossy). A WAV output that would pass 4 GiB
-is written as RF64; an Opus one from a rate Opus lacks is resampled to
-48000 Hz (libsoxr). Every output appears whole or not at all.
+// The help's last sections, which the manual page also takes (help2man
+// makes a line that ends in a colon a section heading).
+const char footer[] = R"(Values:
+  Every number on the command line is the whole text: a sign and an exponent
+  may come with it, and a unit word right after it (Hz or kHz, dB, s or ms);
+  anything else, an empty text included, is refused. A value outside a
+  parameter's range is clamped, with a warning that names the value used.
 
-Input samples that are not finite (NaN, infinite) reach the plug-in as they
-are, as in a host; stderr counts them and names the first. Float outputs
-keep what the plug-in makes of them; every other format gets silence for
-each non-finite output sample, which no integer sample or encoder holds.
+Outputs:
+  By extension: .wav, .rf64, .w64, .aif/.aiff, .caf, .flac (lossless, in the
+  input's sample format where the container holds it); .ogg/.oga (Ogg Vorbis),
+  .opus (Ogg Opus), .mp3 (lossy). A WAV output that would pass 4 GiB is
+  written as RF64; an Opus one from a rate Opus lacks is resampled to
+  48000 Hz (libsoxr). An input of no audio gives an empty file, or is refused
+  for .flac, .opus and .mp3, which hold none.
+
+  Every output appears whole or not at all: it is written under a temporary
+  name beside it, every write checked, read back (format, channels, rate,
+  frames), and only then renamed over the old file, whose mode it keeps. A
+  failure or a signal leaves the old file as it was; what a killed run left
+  is removed by the next run that writes the same output. The input is never
+  the output, however it is named, unless --in-place says so. Inputs must be
+  regular files.
+
+Non-finite samples:
+  Input samples that are not finite (NaN, infinite) reach the plug-in as they
+  are, as in a host; the plug-in loses the rest of that block and starts the
+  next one from silence. stderr counts them and names the first. Float
+  outputs keep what the plug-in makes of them; every other format gets
+  silence for each non-finite output sample, which no integer sample or
+  encoder holds.
+
+Exit status:
+  0 when everything was written; 1 when the plug-in cannot be loaded or a file
+  cannot be read or written; 2 for a command line that cannot be run.
 )";
 
 // The layout of the help text: "-o, --output FILE", long-only options
@@ -119,6 +144,7 @@ std::unique_ptr<CLI::App> makeApp(RenderOptions& options, OptionTexts& texts) {
     auto flag = [&](const char* names, bool& into, const char* help) {
         app->add_flag(names, into, help)->disable_flag_override();
     };
+    flag("--version", options.version, "the version of hs1-render and of the plug-in");
     text("-o,--output", options.output, "FILE",
          "where the result goes; its extension picks the\nformat (see below); a name "
          "ending in '/' is a\ndirectory, as with --output-dir");
@@ -146,7 +172,7 @@ std::unique_ptr<CLI::App> makeApp(RenderOptions& options, OptionTexts& texts) {
          "measure the magnitude response at the settings\n(automation at its start) and plot "
          "it");
     text("--plugin", options.plugin, "PATH",
-         "the bundle directory or the module binary to load\n(default: this build's bundle)");
+         "the bundle directory or the module binary to load\n(default: " HS1_DEFAULT_PLUGIN ")");
     flag("--info", options.info, "show what a host sees: factory, classes, parameters");
     app->add_option("INPUT", options.inputs, "")->group("");
     return app;
@@ -254,6 +280,9 @@ bool parseRenderOptions(int argc, const char* const* argv, RenderOptions& option
     if (!options.inputs.empty() && options.output.empty() && options.outputDir.empty()) {
         error = "no output file for " + options.inputs.front() + ": give one with -o FILE";
         return false;
+    }
+    if (options.version) {
+        return true;
     }
     if (options.output.empty() && options.outputDir.empty() && options.response.empty() &&
         !options.info) {

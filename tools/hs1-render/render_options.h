@@ -28,6 +28,7 @@ struct RenderOptions {
     std::string response;
     bool info = false;
     bool help = false;
+    bool version = false;
 };
 
 // False, with `error` set, for a command line that cannot be run.
