@@ -41,16 +41,7 @@ class RenderErrors : public ::testing::TestWithParam<ErrorCase> {
         std::ofstream(dir / "broken.vst3/Contents/x86_64-linux/broken.so") << "garbage";
         fs::create_directories(dir.path() / "empty.vst3/Contents");
         fs::create_directories(dir.path() / "outputs");
-        before = listing();
-    }
-
-    std::vector<std::string> listing() const {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(dir.path())) {
-            names.push_back(entry.path().filename().string());
-        }
-        std::sort(names.begin(), names.end());
-        return names;
+        before = listing(dir.path());
     }
 
     TempDir dir;
@@ -71,7 +62,7 @@ TEST_P(RenderErrors, FailWithAClearMessageAndLeaveNoOutput) {
     EXPECT_NE(run.err.find(GetParam().message), std::string::npos) << run.err;
     EXPECT_EQ(run.out, "");
     // Neither the output nor a temporary file of it.
-    EXPECT_EQ(listing(), before);
+    EXPECT_EQ(listing(dir.path()), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(

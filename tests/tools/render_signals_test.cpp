@@ -24,8 +24,6 @@
 #include "sound_file.h"
 #include "temp_dir.h"
 
-extern char** environ;
-
 namespace fs = std::filesystem;
 
 namespace {
@@ -71,25 +69,15 @@ std::unique_ptr<TempDir> RenderSignals::inputs;
 
 TEST_P(RenderSignals, EndTheRunAndLeaveNoTemporaryFile) {
     const SignalCase& c = GetParam();
-    std::vector<std::string> args = {HS1_RENDER, *inputs / "a.wav"};
+    std::vector<std::string> args = {*inputs / "a.wav"};
     if (c.batch) {
         args.insert(args.end(), {*inputs / "b.wav", "-o", out / "", "-j", "2"});
     } else {
         args.insert(args.end(), {"-o", out / "a.wav"});
     }
     args.insert(args.end(), {"--block", "1"});
-    std::vector<char*> argv;
-    for (std::string& arg : args) {
-        argv.push_back(arg.data());
-    }
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t quiet;
-    posix_spawn_file_actions_init(&quiet);
-    posix_spawn_file_actions_addopen(&quiet, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&quiet, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t child = 0;
-    ASSERT_EQ(posix_spawn(&child, HS1_RENDER, &quiet, nullptr, argv.data(), environ), 0);
-    posix_spawn_file_actions_destroy(&quiet);
+    pid_t child = spawnRender(args);
+    ASSERT_NE(child, 0);
 
     const int writing = c.batch ? 2 : 1;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);

@@ -37,15 +37,6 @@ struct FailingDisk {
     }
 };
 
-std::vector<std::string> listing(const fs::path& directory) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(directory)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 class RenderWriteFailure : public ::testing::TestWithParam<const char*> {
   protected:
     TempDir dir;
