@@ -122,7 +122,8 @@ void keepOwnershipAndMode([[maybe_unused]] int fd, [[maybe_unused]] const std::s
     const std::string middle =
         name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
     const size_t dash = middle.find('-');
-    if (dash == 0 || dash == std::string::npos || dash + 1 == middle.size() ||
+    // At most 9 digits: every process id, and none that overflows a long.
+    if (dash == 0 || dash == std::string::npos || dash > 9 || dash + 1 == middle.size() ||
         middle.find_first_not_of("0123456789-") != std::string::npos ||
         middle.find('-', dash + 1) != std::string::npos) {
         return false;

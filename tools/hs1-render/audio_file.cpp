@@ -3,9 +3,8 @@
 #include <math.h>
 #include <string.h>
 
-#include <mutex>
-
 #include <filesystem>
+#include <mutex>
 #include <system_error>
 
 #include "non_finite.h"
