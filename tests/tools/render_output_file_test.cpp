@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -82,12 +83,23 @@ class RenderOutputFile : public ::testing::Test {
     TempDir scratch;
 };
 
-TEST_F(RenderOutputFile, AReplacedFileKeepsItsModeAndANewOneTakesTheUmask) {
+TEST_F(RenderOutputFile, AReplacedFileKeepsItsModeAndOwnersANewOneTakesTheUmask) {
     const std::string output = dir / "out.wav";
     std::ofstream(output) << "private";
     ASSERT_EQ(chmod(output.c_str(), 0600), 0);
+    // Root may keep the owner and group too; others keep what they may set.
+    const bool root = geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(chown(output.c_str(), 54321, 54322), 0);
+    }
     ASSERT_EQ(runRender({dir / "in.wav", "-o", output}, scratch).exitCode, 0);
     EXPECT_EQ(modeOf(output), 0600u);
+    if (root) {
+        struct stat status {};
+        ASSERT_EQ(stat(output.c_str(), &status), 0);
+        EXPECT_EQ(status.st_uid, 54321u);
+        EXPECT_EQ(status.st_gid, 54322u);
+    }
 
     const mode_t saved = umask(027);
     RunResult run = runRender({dir / "in.wav", "-o", dir / "new.wav"}, scratch);
