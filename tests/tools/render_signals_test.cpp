@@ -37,6 +37,17 @@ void PrintTo(const SignalCase& c, std::ostream* os) {
     *os << strsignal(c.number) << (c.batch ? " in a batch" : " in one render");
 }
 
+// A sanitizer's runtime takes the faults over after our handler has run: it
+// reports, then aborts or exits instead of ending by the signal. How the
+// process ends is then its doing; the temporary files are still ours.
+bool sanitizerHandles([[maybe_unused]] int number) {
+#if defined(HS1_SANITIZED)
+    return number == SIGSEGV || number == SIGBUS || number == SIGFPE;
+#else
+    return false;
+#endif
+}
+
 int countTemporaries(const fs::path& directory) {
     int count = 0;
     for (const auto& entry : fs::directory_iterator(directory)) {
@@ -88,10 +99,11 @@ TEST_P(RenderSignals, EndTheRunAndLeaveNoTemporaryFile) {
     ASSERT_EQ(kill(child, c.number), 0);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
-    // Ended by the signal itself; a sanitizer's own handler for a fault
-    // reports and exits instead, which is its doing, not ours.
-    EXPECT_TRUE(WIFSIGNALED(status) ? WTERMSIG(status) == c.number : WEXITSTATUS(status) != 0)
-        << "status " << status;
+    if (sanitizerHandles(c.number)) {
+        EXPECT_TRUE(WIFSIGNALED(status) || WEXITSTATUS(status) != 0) << "status " << status;
+    } else {
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.number) << "status " << status;
+    }
     EXPECT_EQ(countTemporaries(out.path()), 0);
     EXPECT_TRUE(fs::is_empty(out.path()));
 }
