@@ -62,7 +62,7 @@ step "Linux x86-64"
 configure_and_build "$builds/linux" "$prefix_map -fstack-protector-strong -D_FORTIFY_SOURCE=2" \
     "-Wl,-z,relro -Wl,-z,now" \
     -DHS1_RENDER_DEFAULT_PLUGIN=/usr/lib/vst3/tl_example_fx_hs1.vst3 \
-    -- tl_example_fx_hs1 hs1_moduleinfo hs1-render
+    -- tl_example_fx_hs1 hs1_moduleinfo hs1-render hs1-render-manual
 linux_bundle="$builds/linux/tl_example_fx_hs1.vst3"
 module_version="$(sed -n 's/^ *"Version": "\(.*\)",$/\1/p' "$linux_bundle/Contents/Resources/moduleinfo.json" |
     head -n 1)"
