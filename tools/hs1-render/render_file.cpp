@@ -40,9 +40,10 @@ void reportNonFinite(const RenderJob& job, const RenderResult& result, int rate,
                               ? "; the " + std::to_string(result.silencedSamples) +
                                     " non-finite output samples are silence in " + job.output
                               : "; " + job.output + " keeps the plug-in's output as it is";
-    progress.print(stderr,
-                   "hs1-render: warning: " + job.input + ": " + std::to_string(tally.count) +
-                       " input samples are not finite (NaN or infinite), " + where + written);
+    const std::string count =
+        tally.count == 1 ? "1 input sample is" : std::to_string(tally.count) + " input samples are";
+    progress.print(stderr, "hs1-render: warning: " + job.input + ": " + count +
+                               " not finite (NaN or infinite), " + where + written);
 }
 
 } // namespace
