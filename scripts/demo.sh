@@ -17,7 +17,7 @@ step "packages"
 ensure_build_packages
 # The renderer needs libsndfile; the default build also builds the tests,
 # which need GoogleTest.
-ensure_packages libsndfile1-dev libcli11-dev pkg-config libgtest-dev libgmock-dev
+ensure_packages libsndfile1-dev libcli11-dev libsoxr-dev help2man pkg-config libgtest-dev libgmock-dev
 
 step "build"
 cmake -S "$HS1_ROOT" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DHS1_REQUIRE_RENDER=ON \

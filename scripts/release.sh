@@ -19,7 +19,7 @@ version="$(release_version)"
 
 step "packages"
 ensure_build_packages
-ensure_packages git dpkg-dev zip libsndfile1-dev libcli11-dev pkg-config \
+ensure_packages git dpkg-dev zip libsndfile1-dev libcli11-dev libsoxr-dev help2man pkg-config \
     g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 clang lld llvm
 
 if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
@@ -62,7 +62,7 @@ step "Linux x86-64"
 configure_and_build "$builds/linux" "$prefix_map -fstack-protector-strong -D_FORTIFY_SOURCE=2" \
     "-Wl,-z,relro -Wl,-z,now" \
     -DHS1_RENDER_DEFAULT_PLUGIN=/usr/lib/vst3/tl_example_fx_hs1.vst3 -DHS1_REQUIRE_RENDER=ON \
-    -- tl_example_fx_hs1 hs1_moduleinfo hs1-render hs1_vst3_presets
+    -- tl_example_fx_hs1 hs1_moduleinfo hs1-render hs1-render-manual hs1_vst3_presets
 linux_bundle="$builds/linux/tl_example_fx_hs1.vst3"
 module_version="$(sed -n 's/^ *"Version": "\(.*\)",$/\1/p' "$linux_bundle/Contents/Resources/moduleinfo.json" |
     head -n 1)"

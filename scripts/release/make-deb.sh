@@ -45,8 +45,11 @@ if [ -n "$render" ]; then
     install -D -m 0755 "$render" "$root/usr/bin/hs1-render"
     strip_binary --strip-all "$root/usr/bin/hs1-render"
     binaries+=("$root/usr/bin/hs1-render")
+    # Written by the build beside the binary, from its --help.
+    manual="$(dirname "$render")/hs1-render.1"
+    [ -f "$manual" ] || { echo "no $manual: the build needs help2man"; exit 1; }
     mkdir -p "$root/usr/share/man/man1"
-    gzip -9n <"$HS1_ROOT/tools/hs1-render/hs1-render.1" >"$root/usr/share/man/man1/hs1-render.1.gz"
+    gzip -9n <"$manual" >"$root/usr/share/man/man1/hs1-render.1.gz"
 fi
 
 install -m 0644 "$HS1_ROOT/README.md" "$here/copyright" "$doc/"

@@ -1,7 +1,7 @@
 # Every unit and host test under AddressSanitizer, UndefinedBehaviorSanitizer
 # and LeakSanitizer; the concurrency and threading-contract tests under
 # ThreadSanitizer; the host tests under valgrind's memcheck, which also sees
-# reads of unset fields.
+# reads of unset fields; a batch of hs1-render under helgrind.
 source "$(dirname "$0")/../lib.sh"
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
@@ -24,3 +24,18 @@ host_tests="$HS1_ROOT/build/tests/host/hs1_host_tests"
 [ -x "$host_tests" ] || { echo "missing $host_tests: run 10-linux-gcc.sh first"; exit 1; }
 timeout 900 valgrind --quiet --error-exitcode=1 --leak-check=full --errors-for-leak-kinds=definite \
     --track-origins=yes --trace-children=no "$host_tests" --gtest_brief=1
+
+# helgrind over a batch of the same build's hs1-render: libsndfile keeps some
+# of its state in globals, which files opened on several workers at once must
+# not race on. helgrind sees into libsndfile, which ThreadSanitizer does not.
+render="$HS1_ROOT/build/tools/hs1-render/hs1-render"
+if [ -x "$render" ]; then
+    batch="$(mktemp -d "${TMPDIR:-/tmp}/hs1-helgrind.XXXXXX")"
+    mkdir "$batch/out"
+    for i in 1 2 3 4; do "$render" --rate 8000 -o "$batch/in$i.wav" >/dev/null; done
+    status=0
+    timeout 600 valgrind --quiet --tool=helgrind --error-exitcode=1 \
+        "$render" "$batch"/in*.wav -o "$batch/out/" -j 4 --block 4096 >/dev/null || status=$?
+    rm -rf "$batch"
+    [ "$status" -eq 0 ] || { echo "helgrind: hs1-render's batch races (status $status)"; exit 1; }
+fi

@@ -17,7 +17,7 @@ source "$(dirname "$0")/../lib.sh"
 source "$HS1_ROOT/scripts/ardour.sh"
 
 # libsndfile: hs1-render is built only where it is found.
-ensure_packages ardour libjemalloc2 sox libsndfile1-dev libcli11-dev pkg-config
+ensure_packages ardour libjemalloc2 sox libsndfile1-dev libcli11-dev libsoxr-dev help2man pkg-config
 
 here="$HS1_ROOT/tests/ardour"
 build="$HS1_ROOT/build"

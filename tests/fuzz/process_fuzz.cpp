@@ -11,7 +11,8 @@
 // Invariants: process always answers kResultOk; with finite input of audio
 // magnitude (at most 1000) every output sample is finite, never subnormal,
 // and, at a sample rate of 1000 Hz or more, within 100 times the largest
-// input since the filter was last reset;
+// input since the filter was last reset, also in the blocks after one with
+// a NaN or an infinity in its input;
 // outputs of a processor whose buses were not both active at setActive(true)
 // are exactly zero; getState always writes 8 bytes of in-range values, equal
 // to the values a model of the parameter intake predicts.
@@ -158,12 +159,18 @@ void modelPass(float values[2], const ParamChanges* changes, bool firstPass) {
     }
 }
 
+// A NaN, or an infinity of either sign, chosen by the level.
+float badSample(float level) {
+    return level == 1.0f ? NAN : level == 0.5f ? INFINITY : -INFINITY;
+}
+
 // A block's samples from a few bytes: a kind, a level and a seed.
 void fillSamples(FuzzInput& in, std::vector<float>& samples) {
-    size_t kind = in.choose(6);
+    size_t kind = in.choose(7);
     const float levels[] = {1.0f, 0.5f, maxInput, 1e-30f, 1e-3f, 0.0f};
     float level = levels[in.choose(6)];
     uint32_t seed = in.value<uint16_t>() * 2654435761u + 1;
+    const size_t badAt = seed % samples.size();
     for (size_t i = 0; i < samples.size(); ++i) {
         seed = seed * 1664525u + 1013904223u;
         float noise = static_cast<float>(static_cast<int32_t>(seed) >> 8) * 0x1p-23f;
@@ -182,6 +189,10 @@ void fillSamples(FuzzInput& in, std::vector<float>& samples) {
                 break;
             case 4:
                 samples[i] = noise * 1e-39f; // subnormal
+                break;
+            case 5:
+                // Noise with one bad sample from upstream, somewhere.
+                samples[i] = i == badAt ? badSample(level) : level * noise;
                 break;
             default:
                 samples[i] = 0.0f;
@@ -347,11 +358,18 @@ class Session {
         ParamChanges* changes = &fuzzed.changes;
         bool withChanges = in_.choose(8) != 0;
 
+        // A block with a non-finite input sample may lose the rest of its
+        // output; the next one must be clean again.
+        bool finiteInput = true;
         if (busesActive_) {
             for (int32 b = 0; b < numInputs; ++b) {
                 for (int32 c = 0; c < channelsPerBus; ++c) {
                     for (float s : inputs[static_cast<size_t>(2 * b + c)]) {
-                        peakInput_ = fmaxf(peakInput_, fabsf(s));
+                        if (isfinite(s)) {
+                            peakInput_ = fmaxf(peakInput_, fabsf(s));
+                        } else {
+                            finiteInput = false;
+                        }
                     }
                 }
             }
@@ -374,7 +392,8 @@ class Session {
         for (int32 b = 0; b < numOutputs; ++b) {
             const float* out = outPointers[b][0];
             for (int32 i = 0; i < numSamples; ++i) {
-                FUZZ_CHECK(isClean(out[i], bound), "output finite, normal and bounded");
+                FUZZ_CHECK(!finiteInput || isClean(out[i], bound),
+                           "output finite, normal and bounded");
                 FUZZ_CHECK(busesActive_ || out[i] == 0.0f, "an inactive processor is silent");
             }
         }

@@ -93,6 +93,13 @@ check "hs1-render --info loads the plug-in from $bundle" \
 check "hs1-render --info shows the effect class" \
     grep -q '^  Tamberlyn 1st-order high shelf example$' <<<"$info"
 
+check "hs1-render --help names the bundle it loads" \
+    grep -qF "(default: $bundle)" <<<"$(in_root hs1-render --help 2>&1)"
+manual_page() {
+    zcat "$root/usr/share/man/man1/hs1-render.1.gz" | grep -qF "\\-\\-in\\-place"
+}
+check "the manual page holds the options of --help" manual_page
+
 rendered() {
     in_root hs1-render -o /tmp/render.wav "${render_args[@]}" && [ -s "$root/tmp/render.wav" ]
 }

@@ -22,20 +22,9 @@
 #include "sound_file.h"
 #include "temp_dir.h"
 
-extern char** environ;
-
 namespace fs = std::filesystem;
 
 namespace {
-
-std::vector<std::string> listing(const fs::path& directory) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(directory)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 class RenderBatch : public ::testing::Test {
   protected:
@@ -121,23 +110,12 @@ TEST_F(RenderBatch, InterruptedLeavesOnlyFinishedFiles) {
         inputs.push_back(name);
     }
     // Process calls of one sample make the render slow enough to be caught.
-    std::vector<std::string> args = {HS1_RENDER};
-    args.insert(args.end(), inputs.begin(), inputs.end());
+    std::vector<std::string> args = inputs;
     for (const char* arg : {"-o", "", "-j", "2", "--block", "1"}) {
         args.push_back(*arg ? arg : dir / "out/");
     }
-    std::vector<char*> argv;
-    for (std::string& arg : args) {
-        argv.push_back(arg.data());
-    }
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t quiet;
-    posix_spawn_file_actions_init(&quiet);
-    posix_spawn_file_actions_addopen(&quiet, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&quiet, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t child = 0;
-    ASSERT_EQ(posix_spawn(&child, HS1_RENDER, &quiet, nullptr, argv.data(), environ), 0);
-    posix_spawn_file_actions_destroy(&quiet);
+    pid_t child = spawnRender(args);
+    ASSERT_NE(child, 0);
 
     auto temporaries = [&]() {
         int count = 0;

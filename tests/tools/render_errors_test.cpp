@@ -41,16 +41,7 @@ class RenderErrors : public ::testing::TestWithParam<ErrorCase> {
         std::ofstream(dir / "broken.vst3/Contents/x86_64-linux/broken.so") << "garbage";
         fs::create_directories(dir.path() / "empty.vst3/Contents");
         fs::create_directories(dir.path() / "outputs");
-        before = listing();
-    }
-
-    std::vector<std::string> listing() const {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(dir.path())) {
-            names.push_back(entry.path().filename().string());
-        }
-        std::sort(names.begin(), names.end());
-        return names;
+        before = listing(dir.path());
     }
 
     TempDir dir;
@@ -71,7 +62,7 @@ TEST_P(RenderErrors, FailWithAClearMessageAndLeaveNoOutput) {
     EXPECT_NE(run.err.find(GetParam().message), std::string::npos) << run.err;
     EXPECT_EQ(run.out, "");
     // Neither the output nor a temporary file of it.
-    EXPECT_EQ(listing(), before);
+    EXPECT_EQ(listing(dir.path()), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -83,7 +74,6 @@ INSTANTIATE_TEST_SUITE_P(
                   {"@in.wav", "-o", "@out.wav.bak"},
                   "out.wav.bak: its extension names no format; hs1-render writes .wav, "},
         ErrorCase{"OutputWithoutExtension", {"@in.wav", "-o", "@out"}, "names no format"},
-        ErrorCase{"OpusAtARateItLacks", {"@in44.wav", "-o", "@out.opus"}, "Opus only supports"},
         ErrorCase{"FloatSamplesIntoMp3",
                   {"@in.wav", "-o", "@out.mp3", "--float"},
                   "--float is for lossless outputs"},

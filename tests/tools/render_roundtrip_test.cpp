@@ -153,9 +153,47 @@ TEST_P(RenderQuality, BuysFidelityWithSize) {
     EXPECT_GT(snr[1], snr[0]);
 }
 
+// Both ends of the range, for every codec: MP3 once refused 0.
+TEST_P(RenderQuality, TakesTheWholeRange) {
+    ASSERT_TRUE(
+        writeSound(dir / "in.wav", toneSignal(1, 48000, 0.2, SF_FORMAT_WAV | SF_FORMAT_PCM_16)));
+    for (const char* quality : {"0", "1"}) {
+        const std::string output = dir / (std::string("out") + GetParam());
+        RunResult run = runRender({dir / "in.wav", "-o", output, "--quality", quality}, scratch);
+        ASSERT_EQ(run.exitCode, 0) << "--quality " << quality << ": " << run.err;
+        Sound back;
+        ASSERT_TRUE(readSound(output, back));
+        EXPECT_EQ(back.frames(), 9600u);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Codecs, RenderQuality, ::testing::Values(".ogg", ".opus", ".mp3"),
                          [](const ::testing::TestParamInfo<const char*>& test) {
                              return std::string(test.param + 1);
                          });
+
+} // namespace
+
+namespace {
+
+// Ogg Opus holds 48 kHz but not 44.1 kHz: the render is resampled on the way
+// into the encoder, in time with the input, and says so.
+TEST(RenderResampled, OpusFrom44100HzIsTheSameSoundAt48000Hz) {
+    TempDir dir;
+    TempDir scratch;
+    ASSERT_TRUE(
+        writeSound(dir / "in.wav", toneSignal(2, 44100, 1.0, SF_FORMAT_WAV | SF_FORMAT_FLOAT)));
+    RunResult run = runRender({dir / "in.wav", "-o", dir / "out.opus", "--set", "Gain=0"}, scratch);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.err.find("out.opus is resampled to 48000 Hz"), std::string::npos) << run.err;
+    EXPECT_NE(run.out.find("at 48000 Hz, 1.00 s"), std::string::npos) << run.out;
+    Sound output;
+    ASSERT_TRUE(readSound(dir / "out.opus", output));
+    EXPECT_EQ(output.rate, 48000);
+    ASSERT_EQ(output.frames(), 48000u);
+    // The same tones made at 48 kHz, to within what the codec keeps.
+    const Sound expected = toneSignal(2, 48000, 1.0, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
+    EXPECT_GE(snrDb(expected.samples, output.samples), 25.0);
+}
 
 } // namespace

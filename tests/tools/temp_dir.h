@@ -3,8 +3,10 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 class TempDir {
   public:
@@ -27,3 +29,14 @@ class TempDir {
   private:
     std::filesystem::path path_;
 };
+
+// The names in `directory`, sorted: what a run left there, temporary files
+// included.
+inline std::vector<std::string> listing(const std::filesystem::path& directory) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}

@@ -15,6 +15,7 @@
 #include <process.h>
 #define HS1_GETPID _getpid
 #else
+#include <sys/stat.h>
 #include <unistd.h>
 #define HS1_GETPID getpid
 #endif
@@ -53,22 +54,100 @@ void releaseSlot(int slot) {
     }
 }
 
-[[maybe_unused]] void removeOnSignal(int signalNumber) {
+#if !defined(_WIN32)
+// Every signal whose default action ends the process and that a handler may
+// catch: the terminal's, the timers', the limits', the faults' and abort().
+constexpr int endingSignals[] = {
+    SIGHUP,    SIGINT,  SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS,    SIGFPE,  SIGUSR1, SIGSEGV,
+    SIGUSR2,   SIGPIPE, SIGALRM, SIGTERM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGSYS,
+#if defined(SIGSTKFLT)
+    SIGSTKFLT,
+#endif
+#if defined(SIGPWR)
+    SIGPWR,
+#endif
+#if defined(SIGPOLL)
+    SIGPOLL,
+#endif
+};
+constexpr int signalLimit = 65;
+struct sigaction previousActions[signalLimit];
+
+// Only async-signal-safe calls: unlink, sigaction, raise. The action that was
+// there before (the default, or a sanitizer's report) then ends the process:
+// at once for a sent signal, on the return for a fault.
+void removeOnSignal(int signalNumber) {
     for (int i = 0; i < slotCount; ++i) {
         if (slotStates[i].load() == slotReady) {
-#if defined(_WIN32)
-            _unlink(slotPaths[i]);
-#else
             unlink(slotPaths[i]);
-#endif
         }
     }
-    signal(signalNumber, SIG_DFL);
+    sigaction(signalNumber, &previousActions[signalNumber], nullptr);
     raise(signalNumber);
 }
+#endif
 
 std::string describe(int error) {
     return strerror(error);
+}
+
+// A replaced file's owner, group and mode carry over to its replacement, as
+// far as the user may set them: the owner for root, the group for a member
+// of it. The mode comes last, as a change of owner clears set-id bits.
+void keepOwnershipAndMode([[maybe_unused]] int fd, [[maybe_unused]] const std::string& path) {
+#if !defined(_WIN32)
+    struct stat old {};
+    if (stat(path.c_str(), &old) != 0 || !S_ISREG(old.st_mode)) {
+        return; // a new file: the umask's mode
+    }
+    if (fchown(fd, old.st_uid, old.st_gid) != 0) {
+        // Not root: the group alone, for a member of it; else the user's own.
+        const int groupOnly = fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+        static_cast<void>(groupOnly);
+    }
+    const int modeKept = fchmod(fd, old.st_mode & 07777);
+    static_cast<void>(modeKept);
+#endif
+}
+
+// A temporary name of `base` from a process that is gone: ".BASE.PID-N.tmp".
+[[maybe_unused]] bool leftoverPid(const std::string& name, const std::string& base, long& pid) {
+    const std::string prefix = "." + base + ".";
+    const std::string suffix = ".tmp";
+    if (name.size() <= prefix.size() + suffix.size() ||
+        name.compare(0, prefix.size(), prefix) != 0 ||
+        name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0) {
+        return false;
+    }
+    const std::string middle =
+        name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+    const size_t dash = middle.find('-');
+    // At most 9 digits: every process id, and none that overflows a long.
+    if (dash == 0 || dash == std::string::npos || dash > 9 || dash + 1 == middle.size() ||
+        middle.find_first_not_of("0123456789-") != std::string::npos ||
+        middle.find('-', dash + 1) != std::string::npos) {
+        return false;
+    }
+    pid = std::stol(middle.substr(0, dash));
+    return true;
+}
+
+// What runs that were killed (no handler runs for SIGKILL) left for `base`:
+// their process no longer exists.
+void removeLeftovers([[maybe_unused]] const fs::path& directory,
+                     [[maybe_unused]] const std::string& base) {
+#if !defined(_WIN32)
+    std::error_code code;
+    for (fs::directory_iterator it(directory, code), end; !code && it != end; it.increment(code)) {
+        const std::string name = it->path().filename().string();
+        long pid = 0;
+        if (leftoverPid(name, base, pid) && pid != HS1_GETPID() && pid > 0 &&
+            kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) {
+            std::error_code ignored;
+            fs::remove(it->path(), ignored);
+        }
+    }
+#endif
 }
 
 } // namespace
@@ -89,6 +168,7 @@ bool AtomicFile::open(const std::string& path, std::string& error) {
     static std::atomic<unsigned> counter{0};
     const std::string base = final.filename().string();
     const std::string pid = std::to_string(HS1_GETPID());
+    removeLeftovers(directory, base);
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string serial = std::to_string(counter++);
         std::string name = "." + base + "." + pid + "-" + serial + ".tmp";
@@ -97,9 +177,10 @@ bool AtomicFile::open(const std::string& path, std::string& error) {
         fd_ = ::_open(candidate.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, 0666);
 #else
         // Mode 0666 under the umask: the permissions any new file gets.
-        fd_ = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        fd_ = ::open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
 #endif
         if (fd_ >= 0) {
+            keepOwnershipAndMode(fd_, path);
             temporary_ = candidate;
             path_ = path;
             slot_ = claimSlot(temporary_);
@@ -127,14 +208,21 @@ bool AtomicFile::closeDescriptor() {
     return result == 0;
 }
 
+bool AtomicFile::close(std::string& error) {
+    if (!closeDescriptor()) {
+        error = "cannot write " + path_ + ": " + describe(errno);
+        discard();
+        return false;
+    }
+    return true;
+}
+
 bool AtomicFile::commit(std::string& error) {
     if (temporary_.empty()) {
         error = "nothing to write to " + path_;
         return false;
     }
-    if (!closeDescriptor()) {
-        error = "cannot write " + path_ + ": " + describe(errno);
-        discard();
+    if (!close(error)) {
         return false;
     }
     std::error_code code;
@@ -189,8 +277,18 @@ bool writeFileAtomically(const std::string& path, const std::string& content, st
 
 void removeTemporaryFilesOnSignals() {
 #if !defined(_WIN32)
-    for (int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
-        signal(signalNumber, removeOnSignal);
+    struct sigaction action {};
+    action.sa_handler = removeOnSignal;
+    sigemptyset(&action.sa_mask);
+    for (int signalNumber : endingSignals) {
+        if (signalNumber >= signalLimit ||
+            sigaction(signalNumber, nullptr, &previousActions[signalNumber]) != 0) {
+            continue;
+        }
+        // An ignored signal (nohup's SIGHUP) stays ignored.
+        if (previousActions[signalNumber].sa_handler != SIG_IGN) {
+            sigaction(signalNumber, &action, nullptr);
+        }
     }
 #endif
 }

@@ -12,11 +12,17 @@ class AtomicFile {
     AtomicFile& operator=(const AtomicFile&) = delete;
     ~AtomicFile() { discard(); }
 
-    // Creates the temporary file in the directory of `path`. False, with
-    // `error` set, when that directory does not exist or is not writable.
+    // Creates the temporary file in the directory of `path`, with the mode
+    // (and, where the user may set it, the group) of the file it will
+    // replace, else the umask's; removes what killed runs left for `path`.
+    // False, with `error` set, when that directory does not exist or is not
+    // writable.
     bool open(const std::string& path, std::string& error);
-    // The temporary file's descriptor, open for writing.
+    // The temporary file's descriptor, open for reading and writing.
     int descriptor() const { return fd_; }
+    const std::string& temporaryPath() const { return temporary_; }
+    // Closes the temporary file, checking that everything reached it.
+    bool close(std::string& error);
     // Closes the temporary file and renames it to the final name.
     bool commit(std::string& error);
     // Closes and removes the temporary file, if there is one.
@@ -34,6 +40,7 @@ class AtomicFile {
 // The whole of `content` as the file `path`, through an AtomicFile.
 bool writeFileAtomically(const std::string& path, const std::string& content, std::string& error);
 
-// Removes the temporary files of every open AtomicFile when SIGINT, SIGTERM
-// or SIGHUP ends the program (no-op where these signals do not exist).
+// Removes the temporary files of every open AtomicFile when a signal that a
+// handler can catch ends the program, SIGINT, SIGTERM, SIGPIPE or SIGABRT
+// among them (no-op where these signals do not exist).
 void removeTemporaryFilesOnSignals();

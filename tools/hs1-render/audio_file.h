@@ -5,11 +5,15 @@
 
 #include <stdint.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include <sndfile.h>
 
 #include "atomic_file.h"
+#include "checked_io.h"
+#include "resampler.h"
 
 class AudioSource {
   public:
@@ -52,23 +56,43 @@ class AudioFileWriter {
     AudioFileWriter& operator=(const AudioFileWriter&) = delete;
     ~AudioFileWriter() { discard(); }
 
+    // Audio at `rate` into a file at `fileRate`, resampled when they differ.
     // `quality` from 0 (smallest file) to 1 (best sound) for a lossy format;
     // below 0: the codec's default.
-    bool open(const std::string& path, int format, int channels, int rate, double quality,
-              std::string& error);
-    bool write(const float* interleaved, int64_t count, std::string& error);
-    // Finishes the file and puts it in place under its name.
+    bool open(const std::string& path, int format, int channels, int rate, int fileRate,
+              double quality, std::string& error);
+    // Non-finite samples become silence, in place, in every format but
+    // float: no integer sample or encoder takes them.
+    bool write(float* interleaved, int64_t count, std::string& error);
+    // Finishes the file, checks that it reads back as written (format,
+    // channels, rate, frames) and only then puts it in place under its name.
     bool commit(std::string& error);
     void discard();
 
     // Samples beyond full scale that an integer format had to clip.
     int64_t clippedSamples() const { return clipped_; }
+    // Non-finite samples written as silence.
+    int64_t silencedSamples() const { return silenced_; }
 
   private:
+    bool writeFrames(const float* interleaved, int64_t count, std::string& error);
+    // The error text for a failure that libsndfile reports as `libraryError`.
+    std::string failure(int libraryError) const;
+    // Whether the closed temporary file reads back as what was written.
+    bool readBack(std::string& error) const;
+
     SNDFILE* file_ = nullptr;
+    CheckedFile io_;
+    int format_ = 0;
+    int fileRate_ = 0;
+    int64_t framesWritten_ = 0;
+    std::unique_ptr<Resampler> resampler_; // null: the file takes the audio's rate
+    std::vector<float> resampled_;
     AtomicFile target_;
     std::string path_;
     int channels_ = 0;
     bool clips_ = false;
+    bool holdsNonFinite_ = false;
     int64_t clipped_ = 0;
+    int64_t silenced_ = 0;
 };

@@ -1,38 +1,6 @@
 #include "automation.h"
 
-#include <math.h>
-#include <stdlib.h>
-#include <string.h>
-
-namespace {
-
-bool parseNumber(const std::string& text, double& value, std::string& rest) {
-    const char* start = text.c_str();
-    char* end = nullptr;
-    value = strtod(start, &end);
-    if (end == start || !isfinite(value)) {
-        return false;
-    }
-    rest = end;
-    return true;
-}
-
-bool parseTime(const std::string& text, double& seconds) {
-    std::string unit;
-    if (!parseNumber(text, seconds, unit)) {
-        return false;
-    }
-    if (unit == "ms") {
-        seconds /= 1000.0;
-    } else if (!unit.empty() && unit != "s") {
-        return false;
-    }
-    return seconds >= 0;
-}
-
-} // namespace
-
-bool Automation::parse(const std::string& text, std::string& error) {
+bool Automation::parse(const std::string& text, Quantity values, std::string& error) {
     points_.clear();
     size_t start = 0;
     while (start <= text.size()) {
@@ -43,13 +11,14 @@ bool Automation::parse(const std::string& text, std::string& error) {
         std::string point = text.substr(start, end - start);
         size_t colon = point.find(':');
         Breakpoint breakpoint{};
-        std::string rest;
-        if (colon == std::string::npos || !parseTime(point.substr(0, colon), breakpoint.seconds)) {
+        if (colon == std::string::npos ||
+            !parseNumberText(point.substr(0, colon), Quantity::time, breakpoint.seconds) ||
+            breakpoint.seconds < 0) {
             error = "'" + point + "' is no breakpoint TIME:VALUE (e.g. 1.5s:6 or 250ms:-3)";
             return false;
         }
         const std::string valueText = point.substr(colon + 1);
-        if (!parseNumber(valueText, breakpoint.value, rest) || !rest.empty()) {
+        if (!parseNumberText(valueText, values, breakpoint.value)) {
             error = "'" + valueText + "' in '" + point + "' is no number";
             return false;
         }

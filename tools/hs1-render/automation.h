@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "number_text.h"
+
 struct Breakpoint {
     double seconds;
     double value; // plain, in the parameter's units
@@ -13,8 +15,9 @@ struct Breakpoint {
 class Automation {
   public:
     // "T:V,T:V,..." with T in seconds ("2", "2s") or milliseconds ("250ms"),
-    // not decreasing; V a plain number. False, with `error` set, otherwise.
-    bool parse(const std::string& text, std::string& error);
+    // not decreasing; V a number in `values` (its unit word optional). False,
+    // with `error` set, otherwise.
+    bool parse(const std::string& text, Quantity values, std::string& error);
 
     double valueAt(double seconds) const;
     const std::vector<Breakpoint>& points() const { return points_; }

@@ -78,6 +78,8 @@ bool renderChannels(const PluginModule& module, const PluginInstance& controller
         if (got <= 0) {
             break;
         }
+        result.nonFiniteInput.add(interleaved.data(), got, static_cast<int>(channels),
+                                  result.frames);
         deinterleave(interleaved, planar, static_cast<size_t>(got));
         for (int64_t start = 0; start < got; start += blockSize) {
             auto count = static_cast<int32_t>(got - start < blockSize ? got - start : blockSize);
@@ -105,5 +107,6 @@ bool renderChannels(const PluginModule& module, const PluginInstance& controller
         progress(result.frames);
     }
     result.clippedSamples = writer.clippedSamples();
+    result.silencedSamples = writer.silencedSamples();
     return true;
 }

@@ -7,12 +7,15 @@
 #include <string>
 
 #include "audio_file.h"
+#include "non_finite.h"
 #include "plugin_module.h"
 #include "plugin_settings.h"
 
 struct RenderResult {
     int64_t frames = 0;
     int64_t clippedSamples = 0;
+    NonFiniteTally nonFiniteInput;
+    int64_t silencedSamples = 0; // non-finite outputs written as silence
 };
 
 // `progress` is told the frames done so far. False, with `error` set, when

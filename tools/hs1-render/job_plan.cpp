@@ -37,7 +37,14 @@ bool planJobs(const RenderOptions& options, std::vector<RenderJob>& jobs, std::s
     std::string directory;
     if (!intoDirectory(options, directory)) {
         if (!options.output.empty()) {
-            jobs.push_back({options.inputs.empty() ? "" : options.inputs.front(), options.output});
+            const std::string input = options.inputs.empty() ? "" : options.inputs.front();
+            // The files, not the names: "./x.wav", "../d/x.wav" or a link to it.
+            if (!input.empty() && !options.inPlace && sameFile(input, options.output)) {
+                error = "the output " + options.output + " is the input " + input +
+                        ", the same file: give --in-place to replace it with its render";
+                return false;
+            }
+            jobs.push_back({input, options.output});
         }
     } else {
         if (options.inputs.empty()) {
@@ -63,8 +70,9 @@ bool planJobs(const RenderOptions& options, std::vector<RenderJob>& jobs, std::s
                 error = "two inputs are named " + name + ", and both would be written to " + output;
                 return false;
             }
-            if (sameFile(input, output)) {
-                error = "the output " + output + " would be its input: choose another directory";
+            if (!options.inPlace && sameFile(input, output)) {
+                error = "the output " + output +
+                        " would be its input: choose another directory, or give --in-place";
                 return false;
             }
             jobs.push_back({input, output});

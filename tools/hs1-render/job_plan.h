@@ -16,6 +16,6 @@ struct RenderJob {
 
 // False, with `error` set, for outputs that cannot be written as asked: an
 // extension that names no format, a missing output directory, two inputs
-// of one name, an output that is its own input, or --float or --quality
-// that no output can take.
+// of one name, an output that is its own input (without --in-place), or
+// --float or --quality that no output can take.
 bool planJobs(const RenderOptions& options, std::vector<RenderJob>& jobs, std::string& error);

@@ -14,6 +14,7 @@
 #include "plugin_instance.h"
 #include "plugin_module.h"
 #include "plugin_settings.h"
+#include "product_info.h"
 #include "render_batch.h"
 #include "render_file.h"
 #include "render_options.h"
@@ -123,6 +124,10 @@ int main(int argc, char** argv) {
     }
     if (options.help) {
         fputs(renderUsage().c_str(), stdout);
+        return 0;
+    }
+    if (options.version) {
+        printf("hs1-render %s\n", HS1_VERSION);
         return 0;
     }
     removeTemporaryFilesOnSignals();

@@ -14,25 +14,44 @@ struct Extension {
 };
 
 constexpr Extension extensions[] = {
-    {".wav", {"WAV", SF_FORMAT_WAV, false}},
-    {".wave", {"WAV", SF_FORMAT_WAV, false}},
-    {".rf64", {"RF64", SF_FORMAT_RF64, false}},
-    {".w64", {"Wave64", SF_FORMAT_W64, false}},
-    {".aif", {"AIFF", SF_FORMAT_AIFF, false}},
-    {".aiff", {"AIFF", SF_FORMAT_AIFF, false}},
-    {".caf", {"CAF", SF_FORMAT_CAF, false}},
-    {".flac", {"FLAC", SF_FORMAT_FLAC, false}},
-    {".ogg", {"Ogg Vorbis", SF_FORMAT_OGG | SF_FORMAT_VORBIS, true}},
-    {".oga", {"Ogg Vorbis", SF_FORMAT_OGG | SF_FORMAT_VORBIS, true}},
-    {".opus", {"Ogg Opus", SF_FORMAT_OGG | SF_FORMAT_OPUS, true}},
-    {".mp3", {"MP3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, true}},
+    {".wav", {"WAV", SF_FORMAT_WAV, false, true}},
+    {".wave", {"WAV", SF_FORMAT_WAV, false, true}},
+    {".rf64", {"RF64", SF_FORMAT_RF64, false, true}},
+    {".w64", {"Wave64", SF_FORMAT_W64, false, true}},
+    {".aif", {"AIFF", SF_FORMAT_AIFF, false, true}},
+    {".aiff", {"AIFF", SF_FORMAT_AIFF, false, true}},
+    {".caf", {"CAF", SF_FORMAT_CAF, false, true}},
+    // The encoders of these write nothing at all for no audio.
+    {".flac", {"FLAC", SF_FORMAT_FLAC, false, false}},
+    {".ogg", {"Ogg Vorbis", SF_FORMAT_OGG | SF_FORMAT_VORBIS, true, true}},
+    {".oga", {"Ogg Vorbis", SF_FORMAT_OGG | SF_FORMAT_VORBIS, true, true}},
+    {".opus", {"Ogg Opus", SF_FORMAT_OGG | SF_FORMAT_OPUS, true, false}},
+    {".mp3", {"MP3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, true, false}},
 };
 
 // A RIFF or AIFF file counts its bytes in 32 bits; the rest of the limit
 // leaves room for the header chunks.
 constexpr double fileSizeLimit = 4294967295.0 - 65536.0;
 
+// A lossy output's rate when its codec holds none at the input's: the one
+// every codec here takes.
+constexpr int resampledRate = 48000;
+
+// libsndfile's format check passes Opus at any rate, and its encoder then
+// refuses all but these.
+bool opusTakesRate(int rate) {
+    for (int taken : {8000, 12000, 16000, 24000, 48000}) {
+        if (rate == taken) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool holds(int format, int channels, int rate) {
+    if ((format & SF_FORMAT_SUBMASK) == SF_FORMAT_OPUS && !opusTakesRate(rate)) {
+        return false;
+    }
     SF_INFO info{};
     info.format = format;
     info.channels = channels;
@@ -173,9 +192,23 @@ bool chooseOutputFormat(const OutputRequest& request, OutputChoice& choice, std:
         error = unknownExtensionError(request.path);
         return false;
     }
+    if (request.frames == 0 && !container->empty) {
+        error = "cannot write " + request.path + ": the input holds no audio, and " +
+                container->name + " files of no audio cannot be written here; choose a .wav, " +
+                ".aiff, .caf or .ogg output";
+        return false;
+    }
     int format = container->format;
+    choice.rate = request.rate;
     if (container->lossy) {
-        if (!holds(format, request.channels, request.rate)) {
+        if (!holds(format, request.channels, request.rate) &&
+            holds(format, request.channels, resampledRate)) {
+            choice.rate = resampledRate;
+            choice.notes.push_back(std::string(container->name) + " files hold no audio at " +
+                                   std::to_string(request.rate) + " Hz: " + request.path +
+                                   " is resampled to " + std::to_string(resampledRate) +
+                                   " Hz (libsoxr, very high quality)");
+        } else if (!holds(format, request.channels, request.rate)) {
             error = "cannot write " + request.path + ": " + container->name + " files hold no " +
                     std::to_string(request.channels) + "-channel audio at " +
                     std::to_string(request.rate) + " Hz";

@@ -12,6 +12,7 @@ struct OutputContainer {
     const char* name; // as users call it: "WAV", "Ogg Opus"
     int format;       // libsndfile's container, with the codec for a lossy one
     bool lossy;       // takes --quality; has no sample format to choose
+    bool empty;       // libsndfile writes a readable file of no frames
 };
 
 // The container `path`'s extension names (case does not matter), if this
@@ -33,6 +34,7 @@ struct OutputRequest {
 
 struct OutputChoice {
     int format = 0;
+    int rate = 0; // the file's: the input's, unless the format holds no audio at it
     std::vector<std::string> notes; // what was chosen other than asked, for stderr
 };
 

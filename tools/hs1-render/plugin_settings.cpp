@@ -4,6 +4,8 @@
 #include <math.h>
 #include <stdio.h>
 
+#include "number_text.h"
+
 namespace {
 
 std::string lowered(std::string text) {
@@ -49,13 +51,16 @@ std::string withUnits(const PluginInstance& plugin, const ParameterDescription& 
     return parameter.units.empty() ? text : text + " " + parameter.units;
 }
 
-bool hasDigit(const std::string& text) {
-    for (char c : text) {
-        if (isdigit(static_cast<unsigned char>(c))) {
-            return true;
-        }
+// "a number" or "a number in Hz (or kHz)": what a value of the parameter may be.
+std::string valueRule(const ParameterDescription& parameter) {
+    switch (quantityOfUnit(parameter.units)) {
+        case Quantity::frequency:
+            return "a number in Hz (a unit of Hz or kHz may follow it)";
+        case Quantity::level:
+            return "a number in dB (the unit dB may follow it)";
+        default:
+            return "a number";
     }
-    return false;
 }
 
 } // namespace
@@ -69,11 +74,16 @@ bool ParameterPlan::resolve(const PluginInstance& plugin, const RenderOptions& o
         if (!parameter) {
             return false;
         }
-        // The plug-in reads any text, a word as 0: a command line that
-        // names no number is a mistake worth stopping for.
-        ParamValue normalized = 0;
-        if (!hasDigit(text) || !plugin.normalizedFromText(parameter->id, text, normalized) ||
-            isnan(normalized)) {
+        // Read here rather than by the plug-in's own text rule, which stops
+        // at the first character it does not know: "+6" would be 0 dB.
+        double plain = 0;
+        if (!parseNumberText(text, quantityOfUnit(parameter->units), plain)) {
+            error = "--set " + name + "=" + text + ": '" + text + "' is not a value " +
+                    parameter->title + " can take, which is " + valueRule(*parameter);
+            return false;
+        }
+        ParamValue normalized = plugin.normalizedFromPlain(parameter->id, plain);
+        if (isnan(normalized)) {
             error =
                 "--set " + name + "=" + text + ": not a value " + parameter->title + " can take";
             return false;
@@ -95,7 +105,7 @@ bool ParameterPlan::resolve(const PluginInstance& plugin, const RenderOptions& o
         AutomationLane lane;
         lane.id = parameter->id;
         lane.title = parameter->title;
-        if (!lane.automation.parse(text, error)) {
+        if (!lane.automation.parse(text, quantityOfUnit(parameter->units), error)) {
             error = "--automate " + name + ": " + error;
             return false;
         }

@@ -19,12 +19,12 @@ struct AutomationLane {
 
 class ParameterPlan {
   public:
-    // Looks every name up by its title (case does not matter) and converts
-    // as a host does: a typed text through getParamValueByString, a plain
-    // automation value through plainParamToNormalized, each clamped to the
-    // normalized range 0..1. False, with `error` set, for an unknown name, a
-    // text that is no number or a value the parameter cannot take; notes on
-    // clamped values go to `warnings`.
+    // Looks every name up by its title (case does not matter), reads each
+    // value as a number in the parameter's unit and converts it as a host
+    // does, through plainParamToNormalized, clamped to the normalized range
+    // 0..1. False, with `error` set, for an unknown name, a text that is no
+    // number or a value the parameter cannot take; notes on clamped values,
+    // with the value used, go to `warnings`.
     bool resolve(const PluginInstance& plugin, const RenderOptions& options,
                  std::vector<std::string>& warnings, std::string& error);
 

@@ -7,6 +7,7 @@
 
 #include "audio_file.h"
 #include "demo_signal.h"
+#include "file_limit.h"
 #include "progress.h"
 #include "render_file.h"
 
@@ -81,6 +82,12 @@ int RenderBatch::run(const PluginModule& module, const ParameterPlan& plan) {
     unsigned cores = std::thread::hardware_concurrency();
     size_t threads = options_.jobs > 0 ? static_cast<size_t>(options_.jobs) : cores ? cores : 1;
     threads = threads < work.size() ? threads : work.size();
+    const size_t allowed = workersWithinFileLimit(threads);
+    if (allowed < threads && options_.jobs > 0) {
+        fprintf(stderr, "hs1-render: note: the open-file limit leaves room for %zu files at once\n",
+                allowed);
+    }
+    threads = allowed;
     if (threads <= 1) {
         worker(); // no thread for one file at a time
     } else {

@@ -24,6 +24,28 @@ std::unique_ptr<AudioSource> openSource(const RenderJob& job, const RenderOption
     return reader;
 }
 
+// The plug-in sees the input as it is, as in a host; what the file then
+// holds of its non-finite output depends on the format.
+void reportNonFinite(const RenderJob& job, const RenderResult& result, int rate,
+                     ProgressLine& progress) {
+    const NonFiniteTally& tally = result.nonFiniteInput;
+    if (tally.count == 0) {
+        return;
+    }
+    char where[96];
+    snprintf(where, sizeof where, "the first at frame %lld (%.6g s) of channel %d",
+             static_cast<long long>(tally.firstFrame), static_cast<double>(tally.firstFrame) / rate,
+             tally.firstChannel + 1);
+    std::string written = result.silencedSamples > 0
+                              ? "; the " + std::to_string(result.silencedSamples) +
+                                    " non-finite output samples are silence in " + job.output
+                              : "; " + job.output + " keeps the plug-in's output as it is";
+    const std::string count =
+        tally.count == 1 ? "1 input sample is" : std::to_string(tally.count) + " input samples are";
+    progress.print(stderr, "hs1-render: warning: " + job.input + ": " + count +
+                               " not finite (NaN or infinite), " + where + written);
+}
+
 } // namespace
 
 bool renderFile(const RenderJob& job, const PluginModule& module, const ParameterPlan& plan,
@@ -49,8 +71,8 @@ bool renderFile(const RenderJob& job, const PluginModule& module, const Paramete
         return false;
     }
     AudioFileWriter writer;
-    if (!writer.open(job.output, choice.format, source->channels(), source->rate(), options.quality,
-                     error)) {
+    if (!writer.open(job.output, choice.format, source->channels(), source->rate(), choice.rate,
+                     options.quality, error)) {
         return false;
     }
     RenderResult result;
@@ -72,9 +94,10 @@ bool renderFile(const RenderJob& job, const PluginModule& module, const Paramete
              static_cast<double>(result.frames) / source->rate());
     progress.print(stdout, "Wrote " + job.output + ": " + std::to_string(source->channels()) +
                                " channel" + (source->channels() == 1 ? "" : "s") + " at " +
-                               std::to_string(source->rate()) + " Hz, " + seconds + " (" +
+                               std::to_string(choice.rate) + " Hz, " + seconds + " (" +
                                describeSettings(controller, plan.valuesAt(controller, 0.0)) +
                                (plan.lanes().empty() ? "" : ", automated") + ")");
+    reportNonFinite(job, result, source->rate(), progress);
     if (result.clippedSamples > 0) {
         progress.print(stderr, "hs1-render: warning: " + job.output + ": " +
                                    std::to_string(result.clippedSamples) +

@@ -1,22 +1,20 @@
 #include "render_options.h"
 
-#include <errno.h>
-#include <math.h>
-#include <stdlib.h>
-
 #include <memory>
 #include <tuple>
 
 #include <CLI/CLI.hpp>
 
+#include "number_text.h"
+
 namespace {
 
 constexpr int columnWidth = 27;
 
-const char usageLines[] = R"(usage: hs1-render [options] [INPUT] -o OUTPUT
-       hs1-render [options] INPUT... -o DIR/   (or --output-dir DIR)
-       hs1-render [options] --response FILE.svg
-       hs1-render [--plugin PATH] --info
+const char usageLines[] = R"(Usage: hs1-render [options] [INPUT] -o OUTPUT
+  or:  hs1-render [options] INPUT... -o DIR/   (or --output-dir DIR)
+  or:  hs1-render [options] --response FILE.svg
+  or:  hs1-render [--plugin PATH] --info
 )";
 
 const char description[] = R"(
@@ -27,10 +25,41 @@ bursts, in stereo. Several inputs go into a directory, each under its own
 name, rendered side by side on worker threads.
 )";
 
-const char footer[] = R"(Outputs by extension: .wav, .rf64, .w64, .aif/.aiff, .caf, .flac (lossless,
-in the input's sample format where the container holds it); .ogg/.oga (Ogg
-Vorbis), .opus (Ogg Opus), .mp3 (lossy). A WAV output that would pass 4 GiB
-is written as RF64. Every output appears whole or not at all.
+// The help's last sections, which the manual page also takes (help2man
+// makes a line that ends in a colon a section heading).
+const char footer[] = R"(Values:
+  Every number on the command line is the whole text: a sign and an exponent
+  may come with it, and a unit word right after it (Hz or kHz, dB, s or ms);
+  anything else, an empty text included, is refused. A value outside a
+  parameter's range is clamped, with a warning that names the value used.
+
+Outputs:
+  By extension: .wav, .rf64, .w64, .aif/.aiff, .caf, .flac (lossless, in the
+  input's sample format where the container holds it); .ogg/.oga (Ogg Vorbis),
+  .opus (Ogg Opus), .mp3 (lossy). A WAV output that would pass 4 GiB is
+  written as RF64; an Opus one from a rate Opus lacks is resampled to
+  48000 Hz (libsoxr). An input of no audio gives an empty file, or is refused
+  for .flac, .opus and .mp3, which hold none.
+
+  Every output appears whole or not at all: it is written under a temporary
+  name beside it, every write checked, read back (format, channels, rate,
+  frames), and only then renamed over the old file, whose mode it keeps. A
+  failure or a signal leaves the old file as it was; what a killed run left
+  is removed by the next run that writes the same output. The input is never
+  the output, however it is named, unless --in-place says so. Inputs must be
+  regular files.
+
+Non-finite samples:
+  Input samples that are not finite (NaN, infinite) reach the plug-in as they
+  are, as in a host; the plug-in loses the rest of that block and starts the
+  next one from silence. stderr counts them and names the first. Float
+  outputs keep what the plug-in makes of them; every other format gets
+  silence for each non-finite output sample, which no integer sample or
+  encoder holds.
+
+Exit status:
+  0 when everything was written; 1 when the plug-in cannot be loaded or a file
+  cannot be read or written; 2 for a command line that cannot be run.
 )";
 
 // The layout of the help text: "-o, --output FILE", long-only options
@@ -62,24 +91,10 @@ class HelpFormatter : public CLI::Formatter {
     }
 };
 
-bool parseInteger(const std::string& text, long min, long max, long& value) {
-    if (text.empty()) {
-        return false;
-    }
-    char* end = nullptr;
-    errno = 0;
-    long parsed = strtol(text.c_str(), &end, 10);
-    if (errno != 0 || *end != 0 || parsed < min || parsed > max) {
-        return false;
-    }
-    value = parsed;
-    return true;
-}
-
-bool parseNumber(const std::string& text, double min, double max, double& value) {
-    char* end = nullptr;
-    double parsed = strtod(text.c_str(), &end);
-    if (text.empty() || *end != 0 || !isfinite(parsed) || parsed < min || parsed > max) {
+bool parseNumber(const std::string& text, Quantity quantity, double min, double max,
+                 double& value) {
+    double parsed = 0;
+    if (!parseNumberText(text, quantity, parsed) || parsed < min || parsed > max) {
         return false;
     }
     value = parsed;
@@ -105,6 +120,12 @@ struct OptionTexts {
     std::string rate;
     std::string quality;
     std::string jobs;
+    // Given at all, even as an empty text, which is refused like any other
+    // that is no number.
+    bool blockGiven = false;
+    bool rateGiven = false;
+    bool qualityGiven = false;
+    bool jobsGiven = false;
 };
 
 std::unique_ptr<CLI::App> makeApp(RenderOptions& options, OptionTexts& texts) {
@@ -123,6 +144,7 @@ std::unique_ptr<CLI::App> makeApp(RenderOptions& options, OptionTexts& texts) {
     auto flag = [&](const char* names, bool& into, const char* help) {
         app->add_flag(names, into, help)->disable_flag_override();
     };
+    flag("--version", options.version, "the version of hs1-render and of the plug-in");
     text("-o,--output", options.output, "FILE",
          "where the result goes; its extension picks the\nformat (see below); a name "
          "ending in '/' is a\ndirectory, as with --output-dir");
@@ -130,11 +152,13 @@ std::unique_ptr<CLI::App> makeApp(RenderOptions& options, OptionTexts& texts) {
          "render every INPUT into DIR under its own name");
     text("-j,--jobs", texts.jobs, "N", "files rendered at once (default: one per core)");
     flag("--float", options.floatOutput, "write 32-bit float samples instead");
+    flag("--in-place", options.inPlace,
+         "let an output replace its own input (refused\notherwise, however the two are named)");
     text("--quality", texts.quality, "Q",
          "for lossy outputs, from 0 (smallest) to 1 (best);\nlibsndfile's compression level "
          "is 1 - Q");
-    repeated("--set", texts.settings, "NAME=TEXT",
-             "set a parameter as a host's typed value, e.g.\n--set Cutoff=2000 --set Gain=6 "
+    repeated("--set", texts.settings, "NAME=VALUE",
+             "set a parameter to a number in its unit, e.g.\n--set Cutoff=2kHz --set Gain=6 "
              "(repeatable)");
     repeated("--automate", texts.automation, "NAME=T:V,...",
              "breakpoints (T in s or ms, V in the\nparameter's units), linear in between and "
@@ -148,7 +172,7 @@ std::unique_ptr<CLI::App> makeApp(RenderOptions& options, OptionTexts& texts) {
          "measure the magnitude response at the settings\n(automation at its start) and plot "
          "it");
     text("--plugin", options.plugin, "PATH",
-         "the bundle directory or the module binary to load\n(default: this build's bundle)");
+         "the bundle directory or the module binary to load\n(default: " HS1_DEFAULT_PLUGIN ")");
     flag("--info", options.info, "show what a host sees: factory, classes, parameters");
     app->add_option("INPUT", options.inputs, "")->group("");
     return app;
@@ -173,6 +197,9 @@ std::string parseErrorText(const CLI::App& app, const CLI::ParseError& failure) 
             if (what.find("flag override") != std::string::npos) {
                 return shown + " takes no value";
             }
+            if (what.find("At Most") != std::string::npos) {
+                return shown + " is given more than once; it takes one value";
+            }
             return shown + " needs a value";
         }
     }
@@ -195,27 +222,28 @@ bool checkTexts(const OptionTexts& texts, RenderOptions& options, std::string& e
         }
     }
     long whole = 0;
-    if (!texts.block.empty()) {
-        if (!parseInteger(texts.block, 1, 1 << 20, whole)) {
+    if (texts.blockGiven) {
+        if (!parseWholeNumberText(texts.block, 1, 1 << 20, whole)) {
             error = "--block wants a whole number of samples from 1 to 1048576, not '" +
                     texts.block + "'";
             return false;
         }
         options.blockSize = static_cast<int32_t>(whole);
     }
-    if (!texts.jobs.empty()) {
-        if (!parseInteger(texts.jobs, 1, maxRenderJobs, whole)) {
+    if (texts.jobsGiven) {
+        if (!parseWholeNumberText(texts.jobs, 1, maxRenderJobs, whole)) {
             error = "--jobs wants a whole number of files from 1 to " +
                     std::to_string(maxRenderJobs) + ", not '" + texts.jobs + "'";
             return false;
         }
         options.jobs = static_cast<int>(whole);
     }
-    if (!texts.rate.empty() && !parseNumber(texts.rate, 1000, 1536000, options.rate)) {
+    if (texts.rateGiven &&
+        !parseNumber(texts.rate, Quantity::frequency, 1000, 1536000, options.rate)) {
         error = "--rate wants a sample rate in Hz from 1000 to 1536000, not '" + texts.rate + "'";
         return false;
     }
-    if (!texts.quality.empty() && !parseNumber(texts.quality, 0, 1, options.quality)) {
+    if (texts.qualityGiven && !parseNumber(texts.quality, Quantity::plain, 0, 1, options.quality)) {
         error = "--quality wants a number from 0 to 1, not '" + texts.quality + "'";
         return false;
     }
@@ -237,6 +265,10 @@ bool parseRenderOptions(int argc, const char* const* argv, RenderOptions& option
         error = parseErrorText(*app, failure);
         return false;
     }
+    texts.blockGiven = app->count("--block") > 0;
+    texts.rateGiven = app->count("--rate") > 0;
+    texts.qualityGiven = app->count("--quality") > 0;
+    texts.jobsGiven = app->count("--jobs") > 0;
     if (!checkTexts(texts, options, error)) {
         return false;
     }
@@ -248,6 +280,9 @@ bool parseRenderOptions(int argc, const char* const* argv, RenderOptions& option
     if (!options.inputs.empty() && options.output.empty() && options.outputDir.empty()) {
         error = "no output file for " + options.inputs.front() + ": give one with -o FILE";
         return false;
+    }
+    if (options.version) {
+        return true;
     }
     if (options.output.empty() && options.outputDir.empty() && options.response.empty() &&
         !options.info) {

@@ -21,12 +21,14 @@ struct RenderOptions {
     std::vector<std::pair<std::string, std::string>> automation;
     int32_t blockSize = 512;
     bool floatOutput = false;
-    double quality = -1; // below 0: not given
-    int jobs = 0;        // 0: one per core
-    double rate = 0;     // 0: not given
+    bool inPlace = false; // an output may be its own input
+    double quality = -1;  // below 0: not given
+    int jobs = 0;         // 0: one per core
+    double rate = 0;      // 0: not given
     std::string response;
     bool info = false;
     bool help = false;
+    bool version = false;
 };
 
 // False, with `error` set, for a command line that cannot be run.
