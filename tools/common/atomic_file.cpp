@@ -173,6 +173,10 @@ bool AtomicFile::open(const std::string& path, std::string& error) {
         const std::string serial = std::to_string(counter++);
         std::string name = "." + base + "." + pid + "-" + serial + ".tmp";
         std::string candidate = (directory / name).string();
+        // Known to the signal handler before it exists: a signal between the
+        // two would otherwise leave it behind. The name holds our process
+        // id, so no other process's file can be removed in its place.
+        const int slot = claimSlot(candidate);
 #if defined(_WIN32)
         fd_ = ::_open(candidate.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, 0666);
 #else
@@ -183,9 +187,12 @@ bool AtomicFile::open(const std::string& path, std::string& error) {
             keepOwnershipAndMode(fd_, path);
             temporary_ = candidate;
             path_ = path;
-            slot_ = claimSlot(temporary_);
+            slot_ = slot;
             return true;
         }
+        const int openError = errno;
+        releaseSlot(slot);
+        errno = openError;
         if (errno != EEXIST) {
             error = "cannot write in " + directory.string() + ": " + describe(errno);
             return false;
