@@ -4,19 +4,20 @@
 #   hs1_product_fact(HS1_VERSION hs1_version)
 # takes the text of the line `#define HS1_VERSION "..."`, and
 #   hs1_parameter_fact(HS1_GAIN_MIN gain_min)
-# the text or the number of the line `#define HS1_GAIN_MIN -20.0`.
+# the number of the line `#define HS1_GAIN_MIN (-20.0)`.
 set(HS1_PRODUCT_INFO ${CMAKE_CURRENT_LIST_DIR}/../product/product_info.h)
 set(HS1_PARAMETER_FACTS ${CMAKE_CURRENT_LIST_DIR}/../params/parameter_facts.h)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${HS1_PRODUCT_INFO}
   ${HS1_PARAMETER_FACTS})
 
-# The value of `#define NAME "text"` (the text) or `#define NAME number`.
+# The value of `#define NAME "text"` (the text) or `#define NAME number`, a
+# negative number in parentheses.
 function(hs1_header_fact header name out)
-  file(STRINGS ${header} line REGEX "^#define ${name} (\"[^\"]*\"|-?[0-9.]+)$")
+  file(STRINGS ${header} line REGEX "^#define ${name} (\"[^\"]*\"|[0-9.]+|\\(-[0-9.]+\\))$")
   if(NOT line)
     message(FATAL_ERROR "${header} has no line: #define ${name} \"...\" (or a number)")
   endif()
-  string(REGEX REPLACE "^#define ${name} \"?([^\"]*)\"?$" "\\1" value "${line}")
+  string(REGEX REPLACE "^#define ${name} [\"(]?([^\")]*)[\")]?$" "\\1" value "${line}")
   set(${out} "${value}" PARENT_SCOPE)
 endfunction()
 

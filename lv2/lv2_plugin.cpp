@@ -25,7 +25,7 @@ struct lv2Instance {
     bool startPending; // activate() was called: the next run() starts at the ports' values
     // the host's buffers, set by connect_port()
     const float* controls[2];
-    const float* input;
+    float* input; // only read; the filter's entry takes channel lists of one kind
     float* output;
 };
 
@@ -60,7 +60,7 @@ void connectPort(LV2_Handle handle, uint32_t port, void* data) {
             instance->controls[port] = static_cast<const float*>(data);
             break;
         case lv2PortInput:
-            instance->input = static_cast<const float*>(data);
+            instance->input = static_cast<float*>(data);
             break;
         case lv2PortOutput:
             instance->output = static_cast<float*>(data);
@@ -94,7 +94,7 @@ void run(LV2_Handle handle, uint32_t sampleCount) {
     }
     // The filter reads the input before it writes the same sample, so the
     // two may be one buffer. A count beyond int32 is run in pieces.
-    float* input = const_cast<float*>(instance->input);
+    float* input = instance->input;
     float* output = instance->output;
     while (input && output && sampleCount > 0) {
         uint32_t count = sampleCount < INT32_MAX ? sampleCount : uint32_t{INT32_MAX};

@@ -18,7 +18,7 @@
 #define HS1_GAIN_NAME "Gain"
 #define HS1_GAIN_SYMBOL "gain"
 #define HS1_GAIN_UNIT "dB"
-#define HS1_GAIN_MIN -20.0
+#define HS1_GAIN_MIN (-20.0)
 #define HS1_GAIN_MAX 20.0
 #define HS1_GAIN_DEFAULT 0.0
 #define HS1_GAIN_LOGARITHMIC 0
