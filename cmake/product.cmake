@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The facts CMake needs are read from the headers where they are written once:
 # product/product_info.h (the version, the names, the vendor) and
 # params/parameter_facts.h (the parameters' names, units, ranges, defaults):

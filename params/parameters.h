@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The plug-in's two parameters as VST 3 hosts see them: their descriptions
 // and identifiers, over the format-free mapping. Shared by processor and
 // controller; safe on any thread, the audio thread included.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Counting checks for the test scripts: sourced, not run.
 #   check WHAT COMMAND...  runs COMMAND and prints "ok:   WHAT" or "FAIL: WHAT"
 #   summary NAME           prints "NAME: N passed, M failed" (the line the test

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The main job in one command: build the plug-in and its renderer (Release,
 # build/), install the bundle inside the build tree, show what a host sees
 # of it, and render a demo with its response plot. Safe to run again: it

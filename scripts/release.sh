@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The release in one command: builds the plug-in for every platform in
 # Release (build-release/) and writes into dist/ (HS1_DIST elsewhere):
 #   tl-example-fx-hs1_<version>_amd64.deb    and _arm64.deb when the aarch64

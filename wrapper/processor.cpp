@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The processor's identity, lifecycle and buses.
 #include "processor.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Parameter intake on the audio thread and the state exchange with the
 // host's other threads. The two sides share syncValues, inSync and
 // statePending under syncLock; the audio side never waits for it.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # make-deb.sh ARCH MODULE_DIR RESOURCES_DIR WORK OUT [RENDER]
 # Builds the Debian package of one architecture (amd64, arm64) into OUT:
 #   /usr/lib/vst3/tl_example_fx_hs1.vst3/Contents/<MODULE_DIR's name>/ the module

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # What hs1-render and its tests need on top of the common packages:
 # libsndfile and pkg-config to build it, sox for the speed comparison and
 # for making test sounds by hand.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Static analysis of the modules (vst3/, product/, dsp/, params/, wrapper/, lv2/) and a check of the
 # compile flags every target gets.
 #  1. Every source of the project (module, tests, tools, benchmarks) is

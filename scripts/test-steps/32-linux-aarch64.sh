@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Linux on 64-bit ARM, cross-compiled with Debian's g++-aarch64-linux-gnu,
 # warnings as errors. Its unit and host tests and the long render run under
 # qemu-user, with the cross toolchain's libraries as the root of the emulated

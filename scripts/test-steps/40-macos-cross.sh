@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Cross-builds the macOS bundle on Linux with clang and ld64.lld, without an
 # Apple SDK, and checks what a Mac host would find: a universal Mach-O bundle
 # in the VST 3 layout whose x86_64 slice (macOS 10.13 on) and arm64 slice

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the built module file exposes: its exported names and the libraries
 // it needs.
 #include <gtest/gtest.h>

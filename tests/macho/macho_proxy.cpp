@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A Linux module standing in for the cross-built macOS one: it loads the
 // Mach-O bundle binary named by HS1_MACHO_MODULE with our loader and hands
 // the Linux entry points on to the macOS ones. Our Linux hosts (the render

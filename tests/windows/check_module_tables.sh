@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # The Windows module's PE tables: a DLL that imports from the system's
 # KERNEL32 and msvcrt only (the compiler runtime is linked in) and exports
 # GetPluginFactory and nothing else.

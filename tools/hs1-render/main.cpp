@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // hs1-render: a command-line VST 3 host for the plug-in. Renders audio files
 // (or a built-in demo signal) through one instance per channel, several
 // files at once, measures and plots the magnitude response, and shows what
