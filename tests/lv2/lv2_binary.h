@@ -5,6 +5,7 @@
 #pragma once
 
 #include <stdint.h>
+#include <stdlib.h>
 
 #include <vector>
 
@@ -18,9 +19,16 @@
 
 #include "lv2_ports.h"
 
+// The binary the tests load: the build's own, or HS1_LV2_MODULE (a stand-in
+// for another platform's build of it, such as tests/macho's proxy).
+inline const char* lv2BinaryPath() {
+    const char* other = getenv("HS1_LV2_MODULE");
+    return other ? other : HS1_LV2_BINARY;
+}
+
 class Lv2Binary {
   public:
-    explicit Lv2Binary(const char* path) {
+    explicit Lv2Binary(const char* path = lv2BinaryPath()) {
 #if defined(_WIN32)
         handle_ = LoadLibraryA(path);
         FARPROC entry = handle_ ? GetProcAddress(handle_, "lv2_descriptor") : nullptr;

@@ -22,7 +22,7 @@ class Lv2Realtime : public ::testing::Test {
         instance.activate();
     }
 
-    Lv2Binary binary{HS1_LV2_BINARY};
+    Lv2Binary binary;
     Lv2Instance instance{binary.descriptor(), 48000.0};
 };
 

@@ -51,7 +51,7 @@ size_t totalSamples(const std::vector<Block>& blocks) {
 }
 
 std::vector<float> renderLv2(const std::vector<Block>& blocks, const std::vector<float>& input) {
-    Lv2Binary binary(HS1_LV2_BINARY);
+    Lv2Binary binary;
     EXPECT_NE(binary.descriptor(), nullptr);
     if (!binary.descriptor()) {
         return {};
@@ -181,7 +181,7 @@ TEST(Lv2Run, TakesPortValuesByTheVst3IntakesRule) {
 // A second activate() forgets the audio and any glide: the next block is
 // what a fresh instance gives at the same port values.
 TEST(Lv2Run, ActivateStartsAtThePortsValuesWithNoGlide) {
-    Lv2Binary binary(HS1_LV2_BINARY);
+    Lv2Binary binary;
     ASSERT_NE(binary.descriptor(), nullptr);
     const std::vector<float> input = noise(512);
     Lv2Instance used(binary.descriptor(), rate);
@@ -198,7 +198,7 @@ TEST(Lv2Run, ActivateStartsAtThePortsValuesWithNoGlide) {
 }
 
 TEST(Lv2Run, InPlaceBuffersGiveTheSameBits) {
-    Lv2Binary binary(HS1_LV2_BINARY);
+    Lv2Binary binary;
     ASSERT_NE(binary.descriptor(), nullptr);
     Lv2Instance apart(binary.descriptor(), rate);
     Lv2Instance inPlace(binary.descriptor(), rate);
@@ -216,7 +216,7 @@ TEST(Lv2Run, InPlaceBuffersGiveTheSameBits) {
 // Rates the filter cannot run at get no instance, as setupProcessing
 // refuses them.
 TEST(Lv2Run, RefusesRatesTheFilterCannotRunAt) {
-    Lv2Binary binary(HS1_LV2_BINARY);
+    Lv2Binary binary;
     ASSERT_NE(binary.descriptor(), nullptr);
     const double refused[] = {0.0, -48000.0, std::nan(""), HUGE_VAL, 1.0e-39, 1.0e39};
     for (double r : refused) {
