@@ -12,7 +12,9 @@
 #      and the factory presets;
 #   d. lv2apply renders, for each row of a table of settings, a file whose
 #      samples are bit-identical to hs1-render's VST 3 render of the same
-#      file with the same settings.
+#      file with the same settings;
+#   e. hs1-render renders through the LV2 plug-in, named by its bundle or its
+#      URI, the same bits as through the VST 3 one, automation included.
 # Logs and renders are kept in build-lv2/.
 source "$(dirname "$0")/../lib.sh"
 
@@ -160,6 +162,32 @@ for row in "${settings[@]}"; do
         pass "lv2apply and hs1-render give the same bits at Cutoff $cutoff Hz, Gain $gain dB"
     else
         fail "Cutoff $cutoff Hz, Gain $gain dB: lv2apply against hs1-render: $difference"
+    fi
+done
+
+step "hs1-render through the LV2 bundle against its VST 3 render"
+# Settings, automation lanes and block sizes, the plug-in named by its bundle
+# or its URI: each render has the VST 3 render's bits.
+renders=(
+    "bundle|--set Cutoff=2000 --set Gain=6"
+    "uri|--set Cutoff=700 --set Gain=-9 --block 64"
+    "bundle|--automate Gain=0s:-12,2s:12 --automate Cutoff=0:200,1:8000,2:300 --block 128"
+    "uri|--set Gain=4 --automate Cutoff=0:20000,2s:20 --block 1000"
+)
+for entry in "${renders[@]}"; do
+    named_by="${entry%%|*}"
+    read -r -a arguments <<<"${entry#*|}"
+    plugin="$bundle"
+    [ "$named_by" = uri ] && plugin="$uri"
+    name="render-$passed-$failed"
+    if ! "$render_tool" "$out/input.wav" -o "$out/$name.vst3.wav" --float "${arguments[@]}"         >"$out/$name.log" 2>&1 ||
+        ! "$render_tool" "$out/input.wav" -o "$out/$name.lv2.wav" --float "${arguments[@]}"             --plugin "$plugin" >>"$out/$name.log" 2>&1; then
+        cat "$out/$name.log"
+        fail "hs1-render ${arguments[*]} (the LV2 plug-in by its $named_by)"
+    elif difference="$(same_samples "$out/$name.lv2.wav" "$out/$name.vst3.wav" 2>&1)"; then
+        pass "hs1-render gives the same bits through both formats: ${arguments[*]} (LV2 by its $named_by)"
+    else
+        fail "hs1-render ${arguments[*]}: LV2 (by its $named_by) against VST 3: $difference"
     fi
 done
 

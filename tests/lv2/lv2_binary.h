@@ -31,7 +31,10 @@ class Lv2Binary {
     explicit Lv2Binary(const char* path = lv2BinaryPath()) {
 #if defined(_WIN32)
         handle_ = LoadLibraryA(path);
-        FARPROC entry = handle_ ? GetProcAddress(handle_, "lv2_descriptor") : nullptr;
+        // Through the generic function type, which any function pointer may take.
+        auto entry = handle_
+                         ? reinterpret_cast<void (*)()>(GetProcAddress(handle_, "lv2_descriptor"))
+                         : nullptr;
 #else
         handle_ = dlopen(path, RTLD_NOW | RTLD_LOCAL);
         void* entry = handle_ ? dlsym(handle_, "lv2_descriptor") : nullptr;
