@@ -18,7 +18,7 @@ step "packages"
 ensure_build_packages
 # The renderer needs libsndfile; the default build also builds the tests,
 # which need GoogleTest.
-ensure_packages libsndfile1-dev libcli11-dev pkg-config libgtest-dev libgmock-dev
+ensure_packages libsndfile1-dev libcli11-dev pkg-config libgtest-dev libgmock-dev liblilv-dev
 
 step "build"
 cmake -S "$HS1_ROOT" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \

@@ -4,4 +4,4 @@
 # for making test sounds by hand.
 source "$(dirname "$0")/../lib.sh"
 
-ensure_packages libsndfile1-dev libcli11-dev pkg-config sox
+ensure_packages libsndfile1-dev libcli11-dev pkg-config sox liblilv-dev
