@@ -14,11 +14,14 @@
 #      samples are bit-identical to hs1-render's VST 3 render of the same
 #      file with the same settings;
 #   e. hs1-render renders through the LV2 plug-in, named by its bundle or its
-#      URI, the same bits as through the VST 3 one, automation included.
+#      URI, the same bits as through the VST 3 one, automation included;
+#   f. jalv, on a JACK server of its own with the dummy driver, loads two
+#      presets and reports their values.
 # Logs and renders are kept in build-lv2/.
 source "$(dirname "$0")/../lib.sh"
 
-ensure_packages lv2-dev lilv-utils sordi python3 libsndfile1-dev libcli11-dev pkg-config
+ensure_packages lv2-dev lilv-utils sordi jalv jackd2 python3 libsndfile1-dev libcli11-dev pkg-config \
+    liblilv-dev
 
 build="$HS1_ROOT/build"
 out="$HS1_ROOT/build-lv2"
@@ -190,6 +193,34 @@ for entry in "${renders[@]}"; do
         fail "hs1-render ${arguments[*]}: LV2 (by its $named_by) against VST 3: $difference"
     fi
 done
+
+step "jalv on JACK's dummy driver"
+# A JACK server of this run's own, on no sound card, gone when the step ends.
+jack_name="hs1-lv2-$$"
+JACK_NO_AUDIO_RESERVATION=1 jackd -n "$jack_name" -d dummy -r 48000 -p 256 >"$out/jackd.log" 2>&1 &
+jack_pid=$!
+trap 'kill "$jack_pid" 2>/dev/null; wait "$jack_pid" 2>/dev/null || true' EXIT
+# jalv's console takes commands on stdin and prints the controls' values: at
+# the defaults when it starts, then when a preset is applied and when asked
+# with "controls". "presets" loads the presets' descriptions first.
+commands="presets"
+expected="cutoff = 1000.000000 gain = 0.000000"
+for preset in "air|8000.000000|6.000000" "soft-top|2500.000000|-6.000000"; do
+    IFS='|' read -r id cutoff gain <<<"$preset"
+    commands+=$'\n'"preset $uri#$id"$'\ncontrols'
+    expected+=" cutoff = $cutoff gain = $gain cutoff = $cutoff gain = $gain"
+done
+sleep 1
+reported="$(printf '%s\n' "$commands" |
+    JACK_DEFAULT_SERVER="$jack_name" timeout 60 jalv -n hs1-jalv "$uri" 2>"$out/jalv.err" |
+    tee "$out/jalv.log" | grep -E '^(> )?(cutoff|gain) = ' | sed 's/^> //' | paste -sd' ' -)"
+if [ "$reported" = "$expected" ]; then
+    pass "jalv loads the presets and reports their values"
+else
+    cat "$out/jackd.log" "$out/jalv.err" "$out/jalv.log"
+    printf 'jalv reports: %s\nexpected:     %s\n' "$reported" "$expected"
+    fail "jalv's presets"
+fi
 
 echo
 echo "lv2: $passed passed, $failed failed"
