@@ -1,6 +1,11 @@
 # SPDX-License-Identifier: MIT
 # Counting checks for the test scripts: sourced, not run.
 #   check WHAT COMMAND...  runs COMMAND and prints "ok:   WHAT" or "FAIL: WHAT"
+#   pass TEXT / fail TEXT  counts a result found another way, with "PASS TEXT"
+#                          or "FAIL TEXT"
+#   counted COMMAND...     runs a checker that prints its own PASS/FAIL lines
+#                          and counts them; an exit code without a FAIL line
+#                          counts as one failure
 #   summary NAME           prints "NAME: N passed, M failed" (the line the test
 #                          driver adds up) and fails when a check failed
 passed=0
@@ -14,6 +19,24 @@ check() {
     else
         failed=$((failed + 1))
         echo "FAIL: $what"
+    fi
+}
+pass() {
+    echo "PASS $*"
+    passed=$((passed + 1))
+}
+fail() {
+    echo "FAIL $*"
+    failed=$((failed + 1))
+}
+counted() {
+    local out rc=0
+    out="$("$@" 2>&1)" || rc=$?
+    echo "$out"
+    passed=$((passed + $(grep -c '^PASS' <<<"$out" || true)))
+    failed=$((failed + $(grep -c '^FAIL' <<<"$out" || true)))
+    if [ "$rc" -ne 0 ] && ! grep -q '^FAIL' <<<"$out"; then
+        fail "$(basename "$1") $2 exited with $rc"
     fi
 }
 summary() {

@@ -19,6 +19,7 @@
 #      presets and reports their values.
 # Logs and renders are kept in build-lv2/.
 source "$(dirname "$0")/../lib.sh"
+source "$HS1_ROOT/scripts/checks.sh"
 
 ensure_packages lv2-dev lilv-utils sordi jalv jackd2 python3 libsndfile1-dev libcli11-dev pkg-config \
     liblilv-dev
@@ -32,16 +33,6 @@ uri="$(product_fact HS1_VENDOR_URL)/lv2/tl_example_fx_hs1"
 rm -rf "$out"
 mkdir -p "$out/path"
 
-passed=0
-failed=0
-pass() {
-    echo "PASS $*"
-    passed=$((passed + 1))
-}
-fail() {
-    echo "FAIL $*"
-    failed=$((failed + 1))
-}
 
 if [ ! -f "$build/build.ninja" ]; then
     fail "$build is not configured; run 10-linux-gcc.sh first"
@@ -150,22 +141,39 @@ i = next(i for i in range(0, len(a), 4) if a[i:i + 4] != b[i:i + 4])
 sys.exit(f"sample {i // 4} differs: {a[i:i + 4].hex()} against {b[i:i + 4].hex()}")
 PY
 }
+# Two renders of the input, by the VST 3 and by the LV2 plug-in, compared bit
+# for bit. Arguments: what (for the messages), name (of the files), the VST 3
+# render's hs1-render options, "--", the LV2 render's command with OUT where
+# its output goes.
+same_renders() {
+    local what="$1" name="$2" arguments=() lv2=()
+    shift 2
+    while [ "$1" != -- ]; do
+        arguments+=("$1")
+        shift
+    done
+    shift
+    local vst3_file="$out/$name.vst3.wav" lv2_file="$out/$name.lv2.wav" word
+    for word in "$@"; do
+        lv2+=("${word/#OUT/$lv2_file}")
+    done
+    if ! "$render_tool" "$out/input.wav" -o "$vst3_file" --float "${arguments[@]}" >"$out/$name.log" 2>&1 ||
+        ! "${lv2[@]}" >>"$out/$name.log" 2>&1; then
+        cat "$out/$name.log"
+        fail "rendering $what"
+    elif difference="$(same_samples "$lv2_file" "$vst3_file" 2>&1)"; then
+        pass "the same bits through both formats: $what"
+    else
+        fail "$what: the LV2 render against the VST 3 one: $difference"
+    fi
+}
 # Cutoff (Hz) and Gain (dB): the defaults, the range's ends, values between.
 settings=("1000 0" "2000 6" "250 -12.5" "20 20" "20000 -20" "4500 3.25")
 for row in "${settings[@]}"; do
     read -r cutoff gain <<<"$row"
-    name="cutoff-$cutoff-gain-$gain"
-    if ! "$render_tool" "$out/input.wav" -o "$out/$name.vst3.wav" --float \
-        --set "Cutoff=$cutoff" --set "Gain=$gain" >"$out/$name.log" 2>&1 ||
-        ! lv2apply -i "$out/input.wav" -o "$out/$name.lv2.wav" -c cutoff "$cutoff" -c gain "$gain" \
-            "$uri" >>"$out/$name.log" 2>&1; then
-        cat "$out/$name.log"
-        fail "rendering Cutoff $cutoff Hz, Gain $gain dB"
-    elif difference="$(same_samples "$out/$name.lv2.wav" "$out/$name.vst3.wav" 2>&1)"; then
-        pass "lv2apply and hs1-render give the same bits at Cutoff $cutoff Hz, Gain $gain dB"
-    else
-        fail "Cutoff $cutoff Hz, Gain $gain dB: lv2apply against hs1-render: $difference"
-    fi
+    same_renders "lv2apply and hs1-render at Cutoff $cutoff Hz, Gain $gain dB" "cutoff-$cutoff-gain-$gain" \
+        --set "Cutoff=$cutoff" --set "Gain=$gain" -- \
+        lv2apply -i "$out/input.wav" -o OUT -c cutoff "$cutoff" -c gain "$gain" "$uri"
 done
 
 step "hs1-render through the LV2 bundle against its VST 3 render"
@@ -177,21 +185,15 @@ renders=(
     "bundle|--automate Gain=0s:-12,2s:12 --automate Cutoff=0:200,1:8000,2:300 --block 128"
     "uri|--set Gain=4 --automate Cutoff=0:20000,2s:20 --block 1000"
 )
+count=0
 for entry in "${renders[@]}"; do
     named_by="${entry%%|*}"
     read -r -a arguments <<<"${entry#*|}"
     plugin="$bundle"
     [ "$named_by" = uri ] && plugin="$uri"
-    name="render-$passed-$failed"
-    if ! "$render_tool" "$out/input.wav" -o "$out/$name.vst3.wav" --float "${arguments[@]}"         >"$out/$name.log" 2>&1 ||
-        ! "$render_tool" "$out/input.wav" -o "$out/$name.lv2.wav" --float "${arguments[@]}"             --plugin "$plugin" >>"$out/$name.log" 2>&1; then
-        cat "$out/$name.log"
-        fail "hs1-render ${arguments[*]} (the LV2 plug-in by its $named_by)"
-    elif difference="$(same_samples "$out/$name.lv2.wav" "$out/$name.vst3.wav" 2>&1)"; then
-        pass "hs1-render gives the same bits through both formats: ${arguments[*]} (LV2 by its $named_by)"
-    else
-        fail "hs1-render ${arguments[*]}: LV2 (by its $named_by) against VST 3: $difference"
-    fi
+    count=$((count + 1))
+    same_renders "hs1-render ${arguments[*]} (LV2 by its $named_by)" "render-$count" "${arguments[@]}" -- \
+        "$render_tool" "$out/input.wav" -o OUT --float "${arguments[@]}" --plugin "$plugin"
 done
 
 step "jalv on JACK's dummy driver"
@@ -223,5 +225,4 @@ else
 fi
 
 echo
-echo "lv2: $passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+summary "lv2"

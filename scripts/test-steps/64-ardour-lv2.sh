@@ -11,10 +11,12 @@
 #      a click: the output's second difference stays within what a smooth
 #      100 Hz sine at the louder end gives, and the gain did change.
 # Uses the LV2 bundle, hs1-render and shelf_check that 10-linux-gcc.sh builds
-# in build/, and the session scripts tests/ardour/lv2_*.lua. Ardour's
+# in build/, the session scripts tests/ardour/lv2_*.lua and the VST 3 step's
+# reopen_session.lua. Ardour's
 # headless interpreter sometimes crashes in its own teardown: such a run is
 # said to be the host's crash and run again (ardour_lv2_session).
 source "$(dirname "$0")/../lib.sh"
+source "$HS1_ROOT/scripts/checks.sh"
 
 ensure_packages ardour sox libsndfile1-dev libcli11-dev pkg-config liblilv-dev python3
 
@@ -24,28 +26,6 @@ cutoff=2000 gain=6
 preset=Air preset_cutoff=8000 preset_gain=6
 saved_cutoff=3150 saved_gain=-9.5
 ramp_from=-12 ramp_to=12
-
-passed=0
-failed=0
-pass() {
-    echo "PASS $*"
-    passed=$((passed + 1))
-}
-fail() {
-    echo "FAIL $*"
-    failed=$((failed + 1))
-}
-# Runs a check that prints its own PASS/FAIL lines and counts them.
-counted() {
-    local out rc=0
-    out="$("$@" 2>&1)" || rc=$?
-    echo "$out"
-    passed=$((passed + $(grep -c '^PASS' <<<"$out" || true)))
-    failed=$((failed + $(grep -c '^FAIL' <<<"$out" || true)))
-    if [ "$rc" -ne 0 ] && ! grep -q '^FAIL' <<<"$out"; then
-        fail "$(basename "$1") $2 exited with $rc"
-    fi
-}
 
 work="$(mktemp -d /tmp/hs1-ardour-lv2.XXXXXX)"
 cleanup() {
@@ -149,8 +129,9 @@ else
 fi
 
 step "c. saved session, reopened"
-if [ -f "$session/hs1lv2.ardour" ] &&
-    ardour_lv2_session reopen lv2_reopen_session.lua open "$session" "$work/out"; then
+# The VST 3 step's reopen script serves: it names the plug-in by its name.
+if [ -f "$session/hs1.ardour" ] &&
+    ardour_lv2_session reopen reopen_session.lua open "$session" "$work/out"; then
     counted "$check" params "$work/out/restored.txt" Cutoff="$saved_cutoff" Gain="$saved_gain"
     mapfile -t saved <"$work/out/saved.txt"
     compare_with_renderer "$(export_file "$work/out/reopened")" reopened "${saved[@]}"
@@ -199,5 +180,4 @@ else
 fi
 
 echo
-echo "ardour lv2: $passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+summary "ardour lv2"

@@ -15,7 +15,7 @@ local RATE = 48000
 local SETTLE_US = 300000 -- far longer than the plug-in's 5 ms glides
 
 start_engine (RATE)
-assert (create_session (session_dir, "hs1lv2", RATE), "cannot create the session")
+assert (create_session (session_dir, "hs1", RATE), "cannot create the session")
 local shelf = add_lv2_tracks ("HS1 Test Signal")
 
 set_param (shelf, "Cutoff", cutoff)
