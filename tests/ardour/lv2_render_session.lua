@@ -1,7 +1,7 @@
 -- SPDX-License-Identifier: MIT
--- The LV2 plug-in in a new session: Cutoff and Gain set by the host, the
--- master exported; then a factory preset loaded and its values written;
--- then other values set and the session saved for the reopen test.
+-- The LV2 plug-in in a new session: a factory preset loaded and its values
+-- written; then Cutoff and Gain set by the host, the master exported; then
+-- other values set and the session saved for the reopen test.
 --
 -- Arguments: scripts_dir session_dir out_dir cutoff gain preset saved_cutoff saved_gain
 
@@ -18,16 +18,16 @@ start_engine (RATE)
 assert (create_session (session_dir, "hs1", RATE), "cannot create the session")
 local shelf = add_lv2_tracks ("HS1 Test Signal")
 
+load_lv2_preset (shelf, preset)
+ARDOUR.LuaAPI.usleep (SETTLE_US)
+write_params (out_dir .. "/preset.txt", shelf, { "Cutoff", "Gain" })
+
 set_param (shelf, "Cutoff", cutoff)
 set_param (shelf, "Gain", gain)
 ARDOUR.LuaAPI.usleep (SETTLE_US)
 restart_plugin (shelf)
 write_params (out_dir .. "/delivered.txt", shelf, { "Cutoff", "Gain" })
 export_master (out_dir .. "/render", 2 * RATE) -- all of test_signal.lua
-
-load_lv2_preset (shelf, preset)
-ARDOUR.LuaAPI.usleep (SETTLE_US)
-write_params (out_dir .. "/preset.txt", shelf, { "Cutoff", "Gain" })
 
 set_param (shelf, "Cutoff", saved_cutoff)
 set_param (shelf, "Gain", saved_gain)
