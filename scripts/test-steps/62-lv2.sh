@@ -33,16 +33,7 @@ uri="$(product_fact HS1_VENDOR_URL)/lv2/tl_example_fx_hs1"
 rm -rf "$out"
 mkdir -p "$out/path"
 
-
-if [ ! -f "$build/build.ninja" ]; then
-    fail "$build is not configured; run 10-linux-gcc.sh first"
-    exit 1
-fi
-# Up to date after 10-linux-gcc.sh; this is for a run of this step alone
-# (configured again in case libsndfile came only now, for hs1-render).
-{ cmake -S "$HS1_ROOT" -B "$build" &&
-    cmake --build "$build" -j "$HS1_JOBS" --target tl_example_fx_hs1_lv2 tl_example_fx_hs1 hs1-render; } \
-    >"$out/build.log" 2>&1 || { cat "$out/build.log"; fail "building the bundles and hs1-render"; exit 1; }
+built "$build" "$out/build.log" tl_example_fx_hs1_lv2 tl_example_fx_hs1 hs1-render || exit 1
 render_tool="$build/tools/hs1-render/hs1-render"
 
 # The hosts see only this bundle: LV2_PATH holds it alone.

@@ -37,13 +37,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-if [ ! -f "$build/build.ninja" ]; then
-    fail "$build is not configured; run 10-linux-gcc.sh first"
-    exit 1
-fi
-{ cmake -S "$HS1_ROOT" -B "$build" &&
-    cmake --build "$build" -j "$HS1_JOBS" --target tl_example_fx_hs1_lv2 shelf_check hs1-render; } \
-    >"$work/build.log" 2>&1 || { cat "$work/build.log"; fail "building the LV2 bundle, shelf_check and hs1-render"; exit 1; }
+built "$build" "$work/build.log" tl_example_fx_hs1_lv2 shelf_check hs1-render || exit 1
 check="$build/tests/ardour/shelf_check"
 render_tool="$build/tools/hs1-render/hs1-render"
 
@@ -59,12 +53,14 @@ cp -R "$build/tl_example_fx_hs1.lv2" "$LV2_PATH/"
 bundle="$LV2_PATH/tl_example_fx_hs1.lv2"
 
 # One session run: a Lua script of tests/ardour in Ardour's headless
-# interpreter, bounded. Ardour's interpreter crashes now and then in its own
-# teardown, with Ardour's own LV2 plug-ins as with ours: a run that ends by a
-# signal is said to be the host's crash and run again, twice at most, from a
-# fresh session when it makes one; a third crash, a Lua error or a timeout
-# fails. Arguments: name, script, "new" (the script creates SESSION_DIR) or
-# "open", SESSION_DIR, the script's other arguments.
+# interpreter, bounded. Ardour's interpreter crashes now and then, in its own
+# teardown above all, with Ardour's own LV2 plug-ins as with ours. A run that
+# ends by a signal after the script said "results written" (all it writes is
+# complete, and the checks below judge it) stands, with a note. One that ends
+# by a signal earlier is said to be the host's crash and run again, twice at
+# most, from a fresh session when it makes one; a third crash, a Lua error or
+# a timeout fails. Arguments: name, script, "new" (the script creates
+# SESSION_DIR) or "open", SESSION_DIR, the script's other arguments.
 ardour_lv2_session() {
     local name="$1" script="$2" kind="$3"
     shift 3
@@ -75,6 +71,11 @@ ardour_lv2_session() {
         # "--": values such as -9.5 would otherwise read as options.
         timeout 120 ardour7-lua -- "$here/$script" "$here" "$@" >"$log" 2>&1 || rc=$?
         if [ "$rc" -eq 0 ]; then
+            return 0
+        fi
+        if [ "$rc" -gt 128 ] && grep -q 'results written' "$log"; then
+            echo "note: Ardour's interpreter crashed (signal $((rc - 128))) in its teardown after" \
+                "session run '$name' had written its results: the host's own fault; they stand"
             return 0
         fi
         if [ "$rc" -le 128 ] || [ "$attempt" -eq 3 ]; then
