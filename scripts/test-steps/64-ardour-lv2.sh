@@ -11,8 +11,7 @@
 #      a click: the output's second difference stays within what a smooth
 #      100 Hz sine at the louder end gives, and the gain did change.
 # Uses the LV2 bundle, hs1-render and shelf_check that 10-linux-gcc.sh builds
-# in build/, the session scripts tests/ardour/lv2_*.lua and the VST 3 step's
-# reopen_session.lua. Ardour's
+# in build/, and the session scripts tests/ardour/lv2_*.lua. Ardour's
 # headless interpreter sometimes crashes in its own teardown: such a run is
 # said to be the host's crash and run again (ardour_lv2_session).
 source "$(dirname "$0")/../lib.sh"
@@ -130,9 +129,8 @@ else
 fi
 
 step "c. saved session, reopened"
-# The VST 3 step's reopen script serves: it names the plug-in by its name.
 if [ -f "$session/hs1.ardour" ] &&
-    ardour_lv2_session reopen reopen_session.lua open "$session" "$work/out"; then
+    ardour_lv2_session reopen lv2_reopen_session.lua open "$session" "$work/out"; then
     counted "$check" params "$work/out/restored.txt" Cutoff="$saved_cutoff" Gain="$saved_gain"
     mapfile -t saved <"$work/out/saved.txt"
     compare_with_renderer "$(export_file "$work/out/reopened")" reopened "${saved[@]}"
