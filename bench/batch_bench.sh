@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The batch on one core and on all of them: 16 files of one minute each,
 # stereo, 48 kHz, 24-bit (made by sox), rendered by hs1-render with -j 1 and
 # with -j <cores>, in one run, runs of the two interleaved. Prints the median

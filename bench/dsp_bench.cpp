@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Cost per sample of dspProcess, measured against the lowpass recurrence
 // alone: the chain from one output to the next that no implementation of the
 // filter can shorten. After the usual table it prints each case as a multiple

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Speed against the tool a user would reach for instead: one 10-minute mono
 # file at 48 kHz (16-bit, made by sox) through hs1-render with a 1 kHz,
 # +6 dB shelf, and through `sox in.wav out.wav treble 6 1000`, in one run.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The process call through the method tables, with a queue for each
 // parameter carrying a new value every block, against dspProcess alone on
 // the same blocks with the same values. The ratio is the call's own cost:

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Shared by the hs1-render benchmarks: sourced, not run. Installs what they
 # need, builds hs1-render in Release (HS1_BENCH_BUILD=DIR builds elsewhere
 # than build/), and sets $render to it and $work to a scratch directory that

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Cross build for Linux on 64-bit ARM with Debian's g++-aarch64-linux-gnu.
 # Programs of the build (tests, hs1-moduleinfo) run under qemu-user with the
 # cross toolchain's libraries as their root.

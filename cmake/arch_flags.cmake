@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The flags that depend on the processor: x86 code keeps its arithmetic in
 # SSE registers. A Mac build compiles every architecture of
 # CMAKE_OSX_ARCHITECTURES in one compiler call, so there each such flag goes

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Install rules for the plug-in: `cmake --install` copies the whole bundle
 # directory, tl_example_fx_hs1.vst3, to where hosts look for VST 3 plug-ins.
 #

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Cross-builds the module for macOS on Linux with clang and ld64.lld, without
 # an Apple SDK. The project's own CMake files then take their macOS path
 # (APPLE), so the bundle, its Info.plist and its PkgInfo come out as on a Mac,

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Cross build for Windows x86-64 with Debian's MinGW-w64 (package
 # g++-mingw-w64-x86-64-posix). The posix flavour of the compilers is named
 # explicitly: the win32 flavour has no std::thread, which the tests use.

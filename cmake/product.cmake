@@ -1,15 +1,33 @@
-# The product facts CMake needs (the version, the bundle identifier) are read
-# from product/product_info.h, where they are written once:
+# SPDX-License-Identifier: MIT
+# The facts CMake needs are read from the headers where they are written once:
+# product/product_info.h (the version, the names, the vendor) and
+# params/parameter_facts.h (the parameters' names, units, ranges, defaults):
 #   hs1_product_fact(HS1_VERSION hs1_version)
-# takes the text of the line `#define HS1_VERSION "..."`.
+# takes the text of the line `#define HS1_VERSION "..."`, and
+#   hs1_parameter_fact(HS1_GAIN_MIN gain_min)
+# the number of the line `#define HS1_GAIN_MIN (-20.0)`.
 set(HS1_PRODUCT_INFO ${CMAKE_CURRENT_LIST_DIR}/../product/product_info.h)
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${HS1_PRODUCT_INFO})
+set(HS1_PARAMETER_FACTS ${CMAKE_CURRENT_LIST_DIR}/../params/parameter_facts.h)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${HS1_PRODUCT_INFO}
+  ${HS1_PARAMETER_FACTS})
+
+# The value of `#define NAME "text"` (the text) or `#define NAME number`, a
+# negative number in parentheses.
+function(hs1_header_fact header name out)
+  file(STRINGS ${header} line REGEX "^#define ${name} (\"[^\"]*\"|[0-9.]+|\\(-[0-9.]+\\))$")
+  if(NOT line)
+    message(FATAL_ERROR "${header} has no line: #define ${name} \"...\" (or a number)")
+  endif()
+  string(REGEX REPLACE "^#define ${name} [\"(]?([^\")]*)[\")]?$" "\\1" value "${line}")
+  set(${out} "${value}" PARENT_SCOPE)
+endfunction()
 
 function(hs1_product_fact name out)
-  file(STRINGS ${HS1_PRODUCT_INFO} line REGEX "^#define ${name} \"[^\"]*\"$")
-  if(NOT line)
-    message(FATAL_ERROR "${HS1_PRODUCT_INFO} has no line: #define ${name} \"...\"")
-  endif()
-  string(REGEX REPLACE "^#define ${name} \"([^\"]*)\"$" "\\1" value "${line}")
+  hs1_header_fact(${HS1_PRODUCT_INFO} ${name} value)
+  set(${out} "${value}" PARENT_SCOPE)
+endfunction()
+
+function(hs1_parameter_fact name out)
+  hs1_header_fact(${HS1_PARAMETER_FACTS} ${name} value)
   set(${out} "${value}" PARENT_SCOPE)
 endfunction()

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the audio processor sees of the filter: one high shelf on one mono
 // channel. DSP parameter 0 is the cutoff in Hz, 1 the high gain in dB.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fast single-precision approximations used for every filter coefficient.
 //
 // Each function is a fixed sequence of IEEE single-precision operations,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Four-lane versions of the fast approximations that a gliding lowpass needs
 // on every sample. Each lane gives exactly the bits of the scalar function in
 // tl_fast.h: the float operations are the same, in the same order, and every

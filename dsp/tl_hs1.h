@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // First-order high shelf: dry gain * x + lowpass gain * lowpass(x), with the
 // dry gain gliding to G and the lowpass gain to 1 - G. The lowpass runs at
 // cutoff * sqrt(G) and is prewarped at the shelf cutoff, which makes the

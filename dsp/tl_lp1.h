@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // First-order lowpass: the bilinear transform of wc / (s + wc), prewarped at a
 // frequency of its own. Cutoff and prewarp frequency glide with the sticky
 // smoother; coefficients are recomputed per sample only while one of them

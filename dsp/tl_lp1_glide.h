@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The lowpass coefficients of a run of samples during a glide, computed four
 // samples at a time.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One-pole glide used for every value derived from a user parameter.
 //
 // The record holds coefficients only; the gliding value and its target live

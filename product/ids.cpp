@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ids.h"
 
 const TUID dataPluginCID = VST3_UID(HS1_PLUGIN_CID_WORDS);

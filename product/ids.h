@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The plug-in's two class identifiers, in the platform's byte order, made
 // from the words in product_info.h.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Who the plug-in is, in one place. The factory's 8-bit and UTF-16 texts,
 // the bundle's Info.plist and CMake's project version (cmake/product.cmake
 // reads the plain text lines below), moduleinfo.json (written from the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The main job in one command: build the plug-in and its renderer (Release,
 # build/), install the bundle inside the build tree, show what a host sees
 # of it, and render a demo with its response plot. Safe to run again: it
@@ -17,7 +18,7 @@ step "packages"
 ensure_build_packages
 # The renderer needs libsndfile; the default build also builds the tests,
 # which need GoogleTest.
-ensure_packages libsndfile1-dev libcli11-dev libsoxr-dev help2man pkg-config libgtest-dev libgmock-dev
+ensure_packages libsndfile1-dev libcli11-dev libsoxr-dev help2man pkg-config libgtest-dev libgmock-dev liblilv-dev
 
 step "build"
 cmake -S "$HS1_ROOT" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DHS1_REQUIRE_RENDER=ON \

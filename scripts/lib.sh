@@ -34,16 +34,16 @@ ensure_packages() {
 }
 
 # The packages every build needs (nlohmann-json: hs1-moduleinfo writes the
-# bundle's moduleinfo.json with it).
+# bundle's moduleinfo.json with it; lv2-dev: the LV2 plug-in's headers).
 ensure_build_packages() {
-    ensure_packages build-essential cmake g++ ninja-build nlohmann-json3-dev
+    ensure_packages build-essential cmake g++ ninja-build nlohmann-json3-dev lv2-dev
 }
 
 # The packages the Linux tests need on top.
 ensure_test_packages() {
     ensure_build_packages
     ensure_packages googletest libgtest-dev libgmock-dev libbenchmark-dev clang lld llvm \
-        libclang-rt-14-dev valgrind binutils file juce-modules-source-data
+        libclang-rt-14-dev valgrind binutils file juce-modules-source-data liblilv-dev pkg-config
 }
 
 # A wine prefix of its own for the rest of the calling script, removed when it

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs a Windows program under wine: CTest's CMAKE_CROSSCOMPILING_EMULATOR
 # for the Windows build. The Windows console ends lines in CR LF; the CR is
 # dropped so CTest and GoogleTest's test lister read plain lines. The exit

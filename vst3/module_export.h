@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Marks the functions the module exports by name. Everything else is hidden.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The VST 3 binary interface as this plug-in uses it: base types, result
 // codes, 16-byte identifiers, the published records and the method tables of
 // every interface the plug-in implements or calls back.

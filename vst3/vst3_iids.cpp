@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The interface identifiers, defined once from the published words in
 // vst3_abi.h: the module, our tools and the tests all link these.
 #include "vst3_abi.h"

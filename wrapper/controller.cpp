@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The edit controller's methods. Calls on one controller never overlap; it
 // shares nothing writable with the processor.
 #include "controller.h"

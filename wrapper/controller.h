@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The edit controller: describes the parameters to the host, converts their
 // values and keeps its own copy of them.
 #pragma once

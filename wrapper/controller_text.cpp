@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The controller's two text methods: the parameter's plain value through the
 // formatting and parsing of param_text.h.
 #include "controller_text.h"

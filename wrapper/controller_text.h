@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The edit controller's text conversions: a parameter's value as text and
 // back, in plain units (Hz, dB).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Linux module entry points.
 #include "entry_posix.h"
 #include "module_export.h"

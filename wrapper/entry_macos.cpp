@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The macOS module entry points. The host calls bundleEntry with the bundle
 // it loaded, before it asks for the factory, and bundleExit before unloading.
 #include "entry_posix.h"

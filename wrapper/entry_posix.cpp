@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "entry_posix.h"
 
 #include <dlfcn.h>

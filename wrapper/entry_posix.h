@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Module entry and exit shared by Linux and macOS: counts entries and keeps
 // the module's own directory and the bundle's Resources directory.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "entry_state.h"
 
 // NOLINTBEGIN(cppcoreguidelines-avoid-non-const-global-variables): one state per loaded module

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the module entry keeps between entry and exit, on every platform:
 // the count of entries and the two directories the first entry computed.
 #pragma once

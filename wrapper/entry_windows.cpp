@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Windows module entry: the system calls DllMain when it loads and
 // unloads the module. The first attach computes the bundle directories.
 #include <windows.h>

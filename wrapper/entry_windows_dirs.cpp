@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "entry_windows_dirs.h"
 
 #include <stdlib.h>

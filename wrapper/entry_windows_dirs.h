@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The bundle directories of a Windows module, derived from its file name.
 #pragma once
 

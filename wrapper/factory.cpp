@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The static factory: who made the plug-in, its two classes, and creation of
 // their records. It holds no state; every answer depends on the arguments.
 #include "factory.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The module's one static factory and its exported accessor.
 #pragma once
 

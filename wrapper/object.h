@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Helpers shared by the plug-in's objects: from an interface pointer back to
 // the record it lives in, the reference counting every record shares, and
 // the FUnknown slots every interface of a record shares.

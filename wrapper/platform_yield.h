@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Gives the processor to another thread while waiting for a lock.
 #pragma once
 

@@ -1,9 +1,10 @@
+// SPDX-License-Identifier: MIT
 // The processor's identity, lifecycle and buses.
 #include "processor.h"
 
-#include <float.h>
 #include <string.h>
 
+#include "dsp_rate.h"
 #include "ids.h"
 #include "parameters.h"
 #include "sync_lock.h"
@@ -208,12 +209,10 @@ uint32 pluginGetLatencySamples(IAudioProcessor*) {
 }
 
 // [main thread] The rate reaches the filter at the next setActive(true). A
-// rate the filter cannot run at, one that is not a positive normal float, is
-// refused and the previous one kept: it would turn the audio into NaN or
-// infinities. A rate too small for a normal float would become zero.
+// rate the filter cannot run at is refused and the previous one kept.
 tresult pluginSetupProcessing(IAudioProcessor* self, ProcessSetup* setup) {
     const double rate = setup->sampleRate;
-    if (!(rate >= FLT_MIN && rate <= FLT_MAX)) {
+    if (!dspRateUsable(rate)) {
         return kInvalidArgument;
     }
     pluginFromAudioProcessor(self)->sampleRate = static_cast<float>(rate);

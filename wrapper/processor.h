@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The audio processor: one record per plug-in instance, reached through its
 // IComponent, IAudioProcessor and IProcessContextRequirements interfaces.
 #pragma once

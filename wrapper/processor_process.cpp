@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The per-block process call: floating-point mode, the two parameter
 // passes, and the filter or silence in between.
 #include <string.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Parameter intake on the audio thread and the state exchange with the
 // host's other threads. The two sides share syncValues, inSync and
 // statePending under syncLock; the audio side never waits for it.
@@ -62,8 +63,7 @@ void processParams(pluginObject* record, const ProcessData* data, bool firstPass
     for (int32 q = 0; q < count; ++q) {
         IParamValueQueue* queue = changes->vtbl->getParameterData(changes, q);
         ParamValue normalized = 0;
-        // A NaN point is skipped: it would turn the audio into NaN for good.
-        if (!queue || !pointForPass(queue, firstPass, &normalized) || __builtin_isnan(normalized)) {
+        if (!queue || !pointForPass(queue, firstPass, &normalized)) {
             continue;
         }
         int32 p = parameterIndexById(queue->vtbl->getParameterId(queue));
@@ -72,11 +72,11 @@ void processParams(pluginObject* record, const ProcessData* data, bool firstPass
         }
         size_t j = parameterInfoToDataIndex[p];
         const paramData* data_j = &parameterInData[j];
-        double plain = parameterAdjust(data_j, parameterToPlain(data_j, normalized));
-        if (plain == static_cast<double>(record->paramValues[j])) {
+        // A NaN point maps to a NaN, which the intake refuses.
+        if (!parameterIntake(data_j, parameterToPlain(data_j, normalized),
+                             &record->paramValues[j])) {
             continue;
         }
-        record->paramValues[j] = static_cast<float>(plain);
         if (locked) {
             record->syncValues[j] = record->paramValues[j];
             applyToDsp(record, j, record->paramValues[j]);

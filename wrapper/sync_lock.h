@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The processor's one lock byte. The audio thread only ever tries it once;
 // the host's other threads spin on it, yielding between attempts. Every
 // exchange is sequentially consistent, so it orders the fields it guards.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Shared by the release scripts: sourced after scripts/lib.sh, not run.
 
 # The plug-in's version, from the product facts (product/product_info.h),

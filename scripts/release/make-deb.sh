@@ -1,9 +1,12 @@
-# make-deb.sh ARCH MODULE_DIR RESOURCES_DIR PRESETS_DIR WORK OUT [RENDER]
+# SPDX-License-Identifier: MIT
+# make-deb.sh ARCH MODULE_DIR RESOURCES_DIR PRESETS_DIR LV2_BUNDLE WORK OUT [RENDER]
 # Builds the Debian package of one architecture (amd64, arm64) into OUT:
 #   /usr/lib/vst3/tl_example_fx_hs1.vst3/Contents/<MODULE_DIR's name>/ the module
 #   /usr/lib/vst3/tl_example_fx_hs1.vst3/Contents/Resources/  RESOURCES_DIR's files
 #   /usr/share/vst3/presets/<vendor>/<plug-in name>/  PRESETS_DIR's preset files
 #                                      (PRESETS_DIR holds the <vendor> folder)
+#   /usr/lib/lv2/tl_example_fx_hs1.lv2/  LV2_BUNDLE's Turtle and binary, when
+#                                         LV2_BUNDLE is not empty
 #   /usr/bin/hs1-render and its man page, when RENDER is given
 #   /usr/share/doc/tl-example-fx-hs1/ README.md, copyright, changelog.gz
 # Its dependencies come from the binaries (dpkg-shlibdeps), its control file
@@ -11,7 +14,7 @@
 source "$(dirname "$0")/../lib.sh"
 source "$HS1_ROOT/scripts/release/common.sh"
 
-arch="$1" module_dir="$2" resources="$3" presets="$4" work="$5" out="$6" render="${7:-}"
+arch="$1" module_dir="$2" resources="$3" presets="$4" lv2_bundle="$5" work="$6" out="$7" render="${8:-}"
 : "${SOURCE_DATE_EPOCH:?SOURCE_DATE_EPOCH must be set}"
 package=tl-example-fx-hs1
 here="$HS1_ROOT/scripts/release/debian"
@@ -40,6 +43,13 @@ cp -R "$resources/." "$bundle/Contents/Resources/"
 mkdir -p "$root/usr/share/vst3/presets"
 cp -R "$presets/." "$root/usr/share/vst3/presets/"
 binaries=("$module_arch_dir/tl_example_fx_hs1.so")
+if [ -n "$lv2_bundle" ]; then
+    lv2_dir="$root/usr/lib/lv2/tl_example_fx_hs1.lv2"
+    mkdir -p "$lv2_dir"
+    install -m 0644 "$lv2_bundle"/*.ttl "$lv2_bundle/tl_example_fx_hs1.so" "$lv2_dir/"
+    strip_binary --strip-unneeded "$lv2_dir/tl_example_fx_hs1.so"
+    binaries+=("$lv2_dir/tl_example_fx_hs1.so")
+fi
 
 if [ -n "$render" ]; then
     install -D -m 0755 "$render" "$root/usr/bin/hs1-render"

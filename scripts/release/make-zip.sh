@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # make-zip.sh ARCHIVE DIR: a zip of everything below DIR, with DIR's contents
 # at the archive's root. Entries are sorted, directories included, times are
 # SOURCE_DATE_EPOCH in UTC and the only attributes kept are the Unix modes,

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Every tracked C++ source and header must already be in the repository's
 # clang-format style (.clang-format). Fix with: clang-format -i FILE...
 source "$(dirname "$0")/../lib.sh"
@@ -11,3 +12,20 @@ mapfile -d '' files < <(git ls-files -z -- '*.h' '*.cpp' ':!:cmake/macos-shim/**
 echo "clang-format $(clang-format --version | sed 's/.*version //'): ${#files[@]} files"
 timeout 120 clang-format --dry-run --Werror "${files[@]}"
 echo "format: all ${#files[@]} files formatted"
+
+# Every source file, scripts and build files included, names its license
+# (LICENSE) in an SPDX line within its first three lines. The Ardour step's
+# files and the test driver's take theirs when they are next reworked.
+mapfile -d '' sources < <(git ls-files -z -- '*.h' '*.cpp' '*.cmake' '*CMakeLists.txt' '*.sh' '*.py' \
+    '*.ttl.in' '*.1' .ci/run cmake/macos-shim/bin/lipo cmake/macos-shim/include/bit \
+    ':!:tests/ardour/**' ':!:scripts/test-all.sh' ':!:scripts/lib.sh' \
+    ':!:scripts/test-steps/60-ardour.sh')
+unlicensed=()
+for file in "${sources[@]}"; do
+    head -n 3 "$file" | grep -q 'SPDX-License-Identifier: MIT' || unlicensed+=("$file")
+done
+if [ ${#unlicensed[@]} -gt 0 ]; then
+    printf 'no SPDX-License-Identifier line: %s\n' "${unlicensed[@]}"
+    exit 1
+fi
+echo "licence: all ${#sources[@]} source files carry an SPDX-License-Identifier: MIT line"

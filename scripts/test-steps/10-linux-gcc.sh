@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Release build with GCC, warnings as errors: unit tests and host tests.
 source "$(dirname "$0")/../lib.sh"
 

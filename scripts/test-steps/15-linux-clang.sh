@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The same tests built by Clang at -O2, warnings as errors: the filter's bit
 # patterns must not depend on the compiler.
 source "$(dirname "$0")/../lib.sh"

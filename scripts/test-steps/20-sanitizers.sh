@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Every unit and host test under AddressSanitizer, UndefinedBehaviorSanitizer
 # and LeakSanitizer; the concurrency and threading-contract tests under
 # ThreadSanitizer; the host tests under valgrind's memcheck, which also sees

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Windows build, cross-compiled with MinGW-w64, warnings as errors. Its unit
 # and host tests run under wine, headless, in a wine prefix of their own that
 # lives only for this run (start_wine_prefix in scripts/lib.sh). The bit-exact

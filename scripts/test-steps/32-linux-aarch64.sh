@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Linux on 64-bit ARM, cross-compiled with Debian's g++-aarch64-linux-gnu,
 # warnings as errors. Its unit and host tests and the long render run under
 # qemu-user, with the cross toolchain's libraries as the root of the emulated
@@ -25,12 +26,16 @@ timeout 900 ctest --test-dir "$build" --output-on-failure -j "$HS1_JOBS" --timeo
 
 # GCC fuses a multiply and an add into one rounding on arm64 unless told not
 # to, which changes bits: the module must hold no fused instruction at all.
-step "no fused multiply-add in the module"
-module="$build/tl_example_fx_hs1.vst3/Contents/aarch64-linux/tl_example_fx_hs1.so"
-fused=$(aarch64-linux-gnu-objdump -d "$module" |
-    grep -cE $'\t''(fn?madd|fn?msub|fmla|fmls)[[:space:]]' || true)
-if [ "$fused" -ne 0 ]; then
-    echo "aarch64 module checks: 0 passed, 1 failed ($fused fused multiply-adds)"
-    exit 1
-fi
-echo "aarch64 module checks: 1 passed, 0 failed"
+step "no fused multiply-add in the modules"
+# The VST 3 and the LV2 binary.
+modules=("$build/tl_example_fx_hs1.vst3/Contents/aarch64-linux/tl_example_fx_hs1.so"
+    "$build/tl_example_fx_hs1.lv2/tl_example_fx_hs1.so")
+for module in "${modules[@]}"; do
+    fused=$(aarch64-linux-gnu-objdump -d "$module" |
+        grep -cE $'\t''(fn?madd|fn?msub|fmla|fmls)[[:space:]]' || true)
+    if [ "$fused" -ne 0 ]; then
+        echo "aarch64 module checks: 0 passed, 1 failed ($fused fused multiply-adds in $module)"
+        exit 1
+    fi
+done
+echo "aarch64 module checks: ${#modules[@]} passed, 0 failed"

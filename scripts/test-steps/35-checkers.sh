@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The plug-in checkers VST 3 projects run on every change, on the bundles that
 # steps 10 (build/) and 30 (build-win/) built:
 #   - the VST 3 SDK's validator, standard and extensive (-e), on the Linux bundle;

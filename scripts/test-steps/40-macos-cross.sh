@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Cross-builds the macOS bundle on Linux with clang and ld64.lld, without an
 # Apple SDK, and checks what a Mac host would find: a universal Mach-O bundle
 # in the VST 3 layout whose x86_64 slice (macOS 10.13 on) and arm64 slice
@@ -117,6 +118,27 @@ done
 check "CFBundleExecutable names the executable's file" \
     same "$(plist_value CFBundleExecutable)" "$(basename "$binary")"
 
+# The LV2 bundle: one universal binary beside its Turtle, which names it.
+lv2_bundle="$build/tl_example_fx_hs1.lv2"
+lv2_binary="$lv2_bundle/tl_example_fx_hs1.dylib"
+for arch in x86_64 arm64; do
+    "$lipo" "$lv2_binary" -thin "$arch" -output "$slices/lv2-$arch"
+done
+check "LV2: the binary is a universal binary of x86_64 and arm64" \
+    same "$("$lipo" -archs "$lv2_binary" | xargs)" "x86_64 arm64"
+check "LV2: the manifest names the binary" grep -q '<tl_example_fx_hs1.dylib>' "$lv2_bundle/manifest.ttl"
+for arch in x86_64 arm64; do
+    slice="$slices/lv2-$arch"
+    check "LV2 $arch: runs on macOS ${minimum[$arch]} and later" \
+        same "$(minimum_os "$slice")" "${minimum[$arch]}"
+    check "LV2 $arch: exports exactly lv2_descriptor" \
+        same "$(llvm-nm -gU --format=just-symbols "$slice" | tr '\n' ' ')" "_lv2_descriptor "
+    check "LV2 $arch: loads no library but libSystem" \
+        same "$(llvm-objdump --macho --dylibs-used --no-leading-headers "$slice" |
+            sed 's/^[[:space:]]*//;s/ (.*//' | tr '\n' ' ')" "/usr/lib/libSystem.B.dylib "
+done
+check "LV2 arm64: an ad-hoc signature whose page hashes match the file" \
+    python3 "$signature_check" "$slices/lv2-arm64"
 summary "macOS bundle checks" || exit 1
 
 step "the macOS module's x86_64 slice run through our Mach-O loader"
@@ -142,6 +164,10 @@ if [ ! -f "$reference" ]; then
 fi
 HS1_MACHO_MODULE="$binary" timeout 120 "$render" "$linux_build/tests/macho/hs1_macho_proxy.so" \
     --compare "$reference"
+# The LV2 plug-in's x86_64 slice against the Linux VST 3 module, to the bit.
+timeout 600 cmake --build "$linux_build" -j "$HS1_JOBS" --target hs1_lv2_run_tests
+HS1_MACHO_MODULE="$lv2_binary" HS1_LV2_MODULE="$linux_build/tests/macho/hs1_macho_proxy.so" \
+    timeout 120 "$linux_build/tests/lv2/hs1_lv2_run_tests"
 
 # The arm64 slice, the same way: our loader and the render built for Linux on
 # 64-bit ARM (step 35's build tree), run under qemu-aarch64.
@@ -158,3 +184,6 @@ qemu=(qemu-aarch64 -L /usr/aarch64-linux-gnu)
 HS1_MACOS_BUNDLE="$bundle" timeout 300 "${qemu[@]}" "$arm_build/tests/macho/hs1_macho_tests"
 HS1_MACHO_MODULE="$binary" timeout 300 "${qemu[@]}" "$arm_build/tests/render/render_reference" \
     "$arm_build/tests/macho/hs1_macho_proxy.so" --compare "$reference"
+timeout 600 cmake --build "$arm_build" -j "$HS1_JOBS" --target hs1_lv2_run_tests
+HS1_MACHO_MODULE="$lv2_binary" HS1_LV2_MODULE="$arm_build/tests/macho/hs1_macho_proxy.so" \
+    timeout 300 "${qemu[@]}" "$arm_build/tests/lv2/hs1_lv2_run_tests"

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # libFuzzer over the state streams, the parameter texts and the process call,
 # linked in-process against the module's objects under ASan, UBSan and LSan.
 # Each harness runs for a bounded time (HS1_FUZZ_SECONDS, 60 by default), all

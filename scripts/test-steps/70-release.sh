@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The release command (scripts/release.sh) checked as a distribution would:
 #   a. run twice from the committed tree, in two clones at different paths,
 #      one after the other, under different time zones, locales and umasks:

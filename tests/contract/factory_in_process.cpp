@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "contract_factory.h"
 #include "factory.h"
 

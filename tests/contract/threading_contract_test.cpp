@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The threading contract as hosts use it: the audio thread processes while
 // other threads restore and save the state, convert values on the
 // controller, and take and drop references, each pair of overlapping calls

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Bit-exact float comparison for the DSP tests: the filter promises the same
 // bits everywhere, so results are compared as patterns, never with tolerance.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "dsp_adapter.h"
 
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tl_fast.h"
 
 #include <cstdint>

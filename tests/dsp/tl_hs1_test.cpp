@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tl_hs1.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tl_lp1_glide.h"
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tl_lp1.h"
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tl_smoother.h"
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every heap allocation the built bundle makes, failed in turn: the module
 // entry's directory strings, the records of both classes, the state read
 // buffer and the save staging buffer. Each failure must give the documented

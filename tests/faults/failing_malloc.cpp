@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The replacement heap entry points. The C library documents replacing its
 // allocator this way: an executable that defines malloc, free, calloc and
 // realloc has them called by every library in the process, the C library's

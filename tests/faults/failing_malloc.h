@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A test-only replacement of the C heap for this executable and every module
 // it loads: malloc, calloc and realloc forward to the C library's own
 // allocator, except the one call that a test has armed to fail. While a

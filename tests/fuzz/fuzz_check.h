@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A broken invariant ends the run with a message the fuzzer shows beside the
 // input that broke it.
 #pragma once

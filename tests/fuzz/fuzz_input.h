@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reads a fuzzer's bytes as a sequence of small decisions. Past the end
 // every read gives zeros, so any input, the empty one included, is a whole
 // run.

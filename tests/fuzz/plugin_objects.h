@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The plug-in's objects made in-process through its factory, as a host
 // makes them, and the plain facts about its two parameters that every
 // harness checks against.

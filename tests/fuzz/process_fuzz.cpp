@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzzes a processor's audio life: process calls with any parameter-change
 // list (counts that lie, null queues, failing getPoint, any id, offset and
 // value, NaN and infinities included), block size and bus layout,

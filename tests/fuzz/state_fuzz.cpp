@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzzes the state streams a host hands to the processor's setState and the
 // controller's setComponentState: their length, their bytes, and whether
 // seek, tell or read fail, misreport or deliver short.

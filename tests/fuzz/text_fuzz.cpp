@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzzes the controller's text conversions: the whole input as UTF-16 text
 // into getParamValueByString (and the exported TCharToD), and every 8 bytes
 // of it as a double into getParamStringByValue.

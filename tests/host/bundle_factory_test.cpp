@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A host's first steps with the built bundle: load, enter, read the factory
 // and both classes, create both objects, query and release them, exit.
 #include <gtest/gtest.h>

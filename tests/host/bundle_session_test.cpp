@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A host's whole session with the built bundle: processor and controller
 // through their tables, automation, state saved from another thread and
 // handed to the controller, then the orderly shutdown.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How the POSIX entry cuts the module's resolved path into its directories.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A test-only module built from the same entry sources as the plug-in, that
 // also exports what the entry computed, so host tests can see the
 // directories of a bundle wherever it is loaded from.

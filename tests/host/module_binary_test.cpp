@@ -1,5 +1,6 @@
-// What the built module file exposes: its exported names and the libraries
-// it needs.
+// SPDX-License-Identifier: MIT
+// What a built module file exposes: its exported names and the libraries
+// it needs. Built for the VST 3 and the LV2 binary.
 #include <gtest/gtest.h>
 
 #include <stdio.h>
@@ -33,11 +34,10 @@ std::set<std::string> words(const std::string& text) {
     return result;
 }
 
+// HS1_MODULE_EXPORTS: the entry points of the binary's plug-in format.
 TEST(ModuleBinary, ExportsExactlyTheEntryPoints) {
     std::string names = run("nm -D --defined-only --format=just-symbols '" HS1_BUNDLE_BINARY "'");
-    EXPECT_EQ(words(names),
-              (std::set<std::string>{"GetPluginFactory", "ModuleEntry", "ModuleExit", "TCharToD"}))
-        << names;
+    EXPECT_EQ(words(names), words(HS1_MODULE_EXPORTS)) << names;
 }
 
 // The module's processor is the one the tests were compiled for, so a

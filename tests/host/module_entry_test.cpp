@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The module entry as a host sees it: the bundle's directories wherever the
 // bundle lies, counted entries and exits. A probe module built from the same
 // entry sources shows what the entry computed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A host that pushes the built bundle to the edges of what hosts do: every
 // common and uncommon sample rate, block sizes from 1 to 8192 (odd ones
 // included), automation with several points in every block and now and then

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reads the variable-length numbers and strings of Mach-O's opcode streams
 // and export trie, never past the end it was given. An overrun reads zeros
 // and leaves ok() false.

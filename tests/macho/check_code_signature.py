@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Checks the ad-hoc code signature of a thin Mach-O file as the system would
 before running it: the LC_CODE_SIGNATURE blob holds a code directory whose
 page hashes are recomputed here from the file and compared, one by one.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "libsystem_imports.h"
 
 #include <dlfcn.h>

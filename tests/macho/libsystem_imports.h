@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The macOS libSystem, as far as the cross-built module imports it, answered
 // from this Linux process: the same C functions under their Mach-O names, and
 // stand-ins where macOS's symbol has no Linux twin.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The parts of the 64-bit Mach-O file format that our loader reads, declared
 // here since a Linux host has no Mach-O headers. Field order and widths are
 // those of the file; every record is naturally aligned.

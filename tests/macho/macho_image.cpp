@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "macho_image.h"
 
 #include <string.h>

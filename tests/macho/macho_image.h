@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A small loader for 64-bit Mach-O bundles of the processor it runs on, so
 // that a Linux test can run the code of the cross-built macOS module: on
 // x86-64 both systems call functions the System V way, and on arm64 they

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Our Mach-O loader on the cross-built bundle: what it maps and finds, and
 // the files and imports it refuses without touching memory it did not map.
 #include <gtest/gtest.h>

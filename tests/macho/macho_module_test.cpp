@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The cross-built macOS module, run here through our loader: its entry finds
 // the bundle's directories from its own file, and its factory, processor and
 // controller answer exactly as the Linux module built from the same sources,

@@ -1,13 +1,17 @@
+// SPDX-License-Identifier: MIT
 // A Linux module standing in for the cross-built macOS one: it loads the
 // Mach-O bundle binary named by HS1_MACHO_MODULE with our loader and hands
-// the Linux entry points on to the macOS ones. Our Linux hosts (the render
-// reference) thus drive the macOS code unchanged.
+// the Linux entry points on to the macOS ones: the VST 3 module's or the LV2
+// plug-in's, whichever the binary is. Our Linux hosts (the render reference,
+// the LV2 tests) thus drive the macOS code unchanged.
 #include <stdio.h>
 #include <stdlib.h>
 
 #include "libsystem_imports.h"
 #include "macho_image.h"
 #include "vst3_abi.h"
+
+struct LV2_Descriptor;
 
 namespace {
 
@@ -44,4 +48,10 @@ extern "C" __attribute__((visibility("default"))) bool ModuleEntry(void*) {
 extern "C" __attribute__((visibility("default"))) bool ModuleExit() {
     auto* exit = macosFunction<bool()>("_bundleExit");
     return exit && exit();
+}
+
+extern "C" __attribute__((visibility("default"))) const LV2_Descriptor*
+lv2_descriptor(uint32_t index) {
+    auto* get = macosFunction<const LV2_Descriptor*(uint32_t)>("_lv2_descriptor");
+    return get ? get(index) : nullptr;
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the tests find the cross-built macOS module: the bundle directory
 // that scripts/test-steps/40-macos-cross.sh builds and names in HS1_MACOS_BUNDLE.
 #pragma once

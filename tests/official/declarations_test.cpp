@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Our ABI header against the published VST 3 headers, side by side: every
 // identifier byte for byte, every result code and constant, the size,
 // alignment and field offsets of every record, and the slot order of every

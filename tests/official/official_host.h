@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A small host written only on the published VST 3 C++ classes: it loads the
 // built bundle the way a host does and hands the plug-in host objects of its
 // own (context, component handler, streams, parameter changes). It sees none

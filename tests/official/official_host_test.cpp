@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A host on the published VST 3 C++ classes only: it loads the built bundle,
 // asks for every interface the module exposes by the published identifiers
 // and calls every method of each through the published declarations. Our

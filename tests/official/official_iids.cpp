@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Defines the published interfaces' ::iid members, once for the test
 // programs, straight from the published headers.
 #define INIT_CLASS_IID

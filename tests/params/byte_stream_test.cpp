@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The host toolkit's stream: other folders' state tests rely on these rules.
 #include "byte_stream.h"
 

@@ -1,7 +1,9 @@
+// SPDX-License-Identifier: MIT
 #include "parameters.h"
 
 #include <stddef.h>
 
+#include <bit>
 #include <limits>
 #include <string>
 
@@ -250,5 +252,36 @@ INSTANTIATE_TEST_SUITE_P(TwoStateAndInteger, AdjustFlags,
                                            FlagCase{twoB | integer, -wide, wide, 0.6, 1.0},
                                            FlagCase{twoB | integer, -wide, wide, -2.5, 0.0},
                                            FlagCase{twoA | twoB | integer, -wide, wide, nan, 0.0}));
+
+// The audio side's intake, the same for both formats: a NaN leaves the held
+// value alone, anything else is clamped and held as a float, and only a
+// change of the float reports a change.
+TEST(ParameterIntake, RefusesNaNClampsAndReportsOnlyChanges) {
+    const struct {
+        const paramData* record;
+        float held;
+        double plain;
+        bool changed;
+        float after;
+    } cases[] = {
+        {cutoff, 1000.0f, nan, false, 1000.0f},
+        {cutoff, 1000.0f, 2000.0, true, 2000.0f},
+        {cutoff, 1000.0f, 1000.0, false, 1000.0f},
+        {cutoff, 1000.0f, 1.0e9, true, 20000.0f},
+        {cutoff, 20000.0f, inf, false, 20000.0f},
+        {cutoff, 1000.0f, -5.0, true, 20.0f},
+        {gain, 0.0f, -inf, true, -20.0f},
+        {gain, 0.0f, 6.25, true, 6.25f},
+        // A double that differs but rounds to the held float still counts as
+        // a change, so the filter is told the same value again.
+        {gain, 6.0f, 6.0000000001, true, 6.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.plain);
+        float held = c.held;
+        EXPECT_EQ(parameterIntake(c.record, c.plain, &held), c.changed);
+        EXPECT_EQ(std::bit_cast<uint32_t>(held), std::bit_cast<uint32_t>(c.after));
+    }
+}
 
 } // namespace

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "state_blob.h"
 
 #include <stdlib.h>

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # install.sh PACKAGE.deb [HS1_RENDER]
 # Installs the package as a user would, into a Debian root of its own made by
 # debootstrap (minbase, from the mirror apt uses here): apt-get install

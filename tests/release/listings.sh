@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # listings.sh DIST VERSION: every package and archive in DIST holds exactly
 # the files the README lists for it, under its name with <version> for
 # VERSION. A listing is the files, an executable marked with *, and the

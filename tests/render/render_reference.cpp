@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Renders a long, fixed, pseudo-random session through the built bundle as a
 // host would: noise with quiet and subnormal stretches, blocks of random
 // length, random automation of both parameters, saved states restored in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Exact comparison of doubles: same bit pattern, so that -0.0 differs from
 // 0.0 and a NaN can be matched. Failures print the value and its bits.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A String128 for tests of anything that writes parameter text.
 #pragma once
 

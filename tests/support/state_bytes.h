@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The plug-in's saved state as a host holds it: Cutoff then Gain, plain
 // values, as two little-endian 32-bit floats.
 #pragma once

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # cmake --install of a built tree, into temporary folders only, for the way
 # the tree is configured:
 #   install_test.sh BUILD_DIR HS1_VST3_INSTALL_DIR MODULEINFO_TOOL

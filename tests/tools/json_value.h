@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Just enough JSON for tests: a strict parser into a tree of values. Objects
 // keep their keys in order; numbers are doubles.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The moduleinfo text survives a strict parser whatever the factory's texts
 // hold (quotes, backslashes, control characters, UTF-8, empty lists), with
 // its keys in the published order and the published indentation.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The bundle's moduleinfo.json as a host reads it instead of loading the
 // module: valid JSON in the published layout, with the factory's texts.
 #include <gtest/gtest.h>

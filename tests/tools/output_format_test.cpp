@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The output format a render gets, from the output's name and the input's
 // format and length alone: nothing is rendered, so that the 4 GiB limit of
 // WAV and AIFF can be checked without writing gigabytes.

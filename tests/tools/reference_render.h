@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One channel rendered through the test host's own loader and host objects,
 // independent of the tools' host code: what hs1-render must reproduce.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // hs1-render's audio: bit for bit what the test host renders with the same
 // normalized values, one instance per channel, automation once per block,
 // and the output in the input's format.

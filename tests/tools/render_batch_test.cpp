@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // hs1-render on several files at once: each written as a render of it alone
 // would write it, a file that fails reported and skipped, names checked
 // before anything is rendered, and no temporary file left by Ctrl-C.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // hs1-render's failures as a user meets them: a non-zero exit, a message
 // that names the problem, and no output file, whole or partial, left behind.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // --response: the figures hs1-render prints match the analog shelf they
 // approximate, with or without an input file, and the plot is written.
 #include <gtest/gtest.h>

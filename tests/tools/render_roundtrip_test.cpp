@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every output format through the renderer at 0 dB gain, where the shelf
 // passes the signal as it is: read back, the lossless ones hold the input's
 // samples bit for bit, the lossy ones the input within their codec's noise,

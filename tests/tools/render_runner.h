@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs hs1-render as a user does, with its output captured.
 #pragma once
 

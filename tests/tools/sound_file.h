@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Test audio through libsndfile: write interleaved float frames in a chosen
 // format, read a whole file back.
 #pragma once

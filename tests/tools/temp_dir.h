@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A fresh directory under /tmp for one test, removed with everything in it.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the Windows build puts the module: a DLL named like the bundle, one
 // directory below Contents, with Contents/Resources beside it.
 #include <gtest/gtest.h>

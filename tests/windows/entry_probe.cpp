@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A test-only DLL built from the plug-in's entry sources. Besides DllMain,
 // which the system calls as for the plug-in, it exports what the entry
 // computed and a way to call DllMain directly.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The directories the Windows entry derives from the module's file name.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // DllMain as the system calls it: the bundle's directories wherever the
 // bundle lies, one entry per load of the process however often the module
 // is loaded, thread notifications that change nothing, and names longer than

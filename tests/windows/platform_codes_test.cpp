@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a Windows host sees of the built bundle: COM result values and class
 // identifiers in COM byte order; identifiers in plain order are strangers.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The edit controller through its method tables.
 #include <gtest/gtest.h>
 

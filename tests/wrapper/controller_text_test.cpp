@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The controller's text methods: plain values shown and read back through
 // the parameter mapping, unknown ids refused with nothing written.
 #include "controller_text.h"

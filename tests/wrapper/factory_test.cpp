@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The factory's information, class list and instance creation.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The floating-point control register as a host thread sees it, per
 // processor, for tests of what the process call does to it. The register
 // values are the host's own, never our plug-in's constants, so a wrong bit

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Identifier byte orders and the constants built from them.
 #include <gtest/gtest.h>
 

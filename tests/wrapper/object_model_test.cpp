@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // queryInterface, addRef and release on the processor and controller records.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The audio thread processing with automation while two other threads save
 // and restore the state as fast as they can. Run under ThreadSanitizer in
 // the test command.

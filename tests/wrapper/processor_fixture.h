@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An in-process processor driven through its method tables as a host drives
 // it, with the record open for inspection of what reached the filter.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Processor lifecycle, buses and arrangements.
 #include "processor_fixture.h"
 

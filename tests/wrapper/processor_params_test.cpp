@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Parameter intake from the host's queues, and state save and restore.
 #include "processor_fixture.h"
 

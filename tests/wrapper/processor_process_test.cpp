@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The process call: audio bits, buffers and buses, and the floating-point mode.
 #include "processor_fixture.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The product texts every other test takes from product_info.h, pinned here
 // byte for byte: a change to one is a change hosts and users see. (The class
 // identifiers are pinned in ids_test.cpp.)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Output files that appear whole or not at all: written under a temporary
 // name beside the final one, then renamed into place. A failure, an early
 // return or a fatal signal leaves no partial file behind.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Audio files through libsndfile: a source of interleaved float frames, a
 // reader of every format libsndfile reads, and a writer that leaves either
 // the finished file or nothing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "automation.h"
 
 bool Automation::parse(const std::string& text, Quantity values, std::string& error) {

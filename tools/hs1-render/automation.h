@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Breakpoint automation of one parameter: plain values at points in time,
 // linear in between, held before the first and after the last.
 #pragma once

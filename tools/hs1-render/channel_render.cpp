@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "channel_render.h"
 
 #include <algorithm>

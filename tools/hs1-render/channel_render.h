@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The render: one plug-in instance per channel of the source, as hosts run
 // a mono effect on a wider track, fed block by block with the plan's
 // settings and automation, into the writer.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The built-in demo input: six seconds of stereo, a sustained A major chord
 // with a bright overtone, and short noise bursts that alternate between the
 // channels, so a high shelf is heard on both the tones and the hiss.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Which file each input is rendered into: the -o file for one input, the
 // input's own name inside the output directory for several. Everything
 // that can be seen from the names alone is checked here, before anything

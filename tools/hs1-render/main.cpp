@@ -1,7 +1,8 @@
-// hs1-render: a command-line VST 3 host for the plug-in. Renders audio files
-// (or a built-in demo signal) through one instance per channel, several
-// files at once, measures and plots the magnitude response, and shows what
-// a host sees of the module.
+// SPDX-License-Identifier: MIT
+// hs1-render: a command-line VST 3 host for the plug-in, and an LV2 one
+// through liblilv. Renders audio files (or a built-in demo signal) through
+// one instance per channel, several files at once, measures and plots the
+// magnitude response, and shows what a host sees of the module.
 #include <stdio.h>
 
 #include <string>
@@ -10,6 +11,10 @@
 #include "atomic_file.h"
 #include "factory_info.h"
 #include "job_plan.h"
+#if defined(HS1_RENDER_LV2)
+#include "lv2_host.h"
+#include "lv2_render.h"
+#endif
 #include "plugin_info.h"
 #include "plugin_instance.h"
 #include "plugin_module.h"
@@ -138,6 +143,11 @@ int main(int argc, char** argv) {
     if (!planJobs(options, jobs, error)) {
         return fail(error, exitUsage);
     }
+#if defined(HS1_RENDER_LV2)
+    if (namesLv2Plugin(options.plugin)) {
+        return renderThroughLv2(options, jobs);
+    }
+#endif
     RenderBatch batch(options, std::move(jobs));
     if (batch.probe() == 0 && batch.size() > 0) {
         return exitFailure;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The output file's format: the container its extension names, with the
 // input's sample format where that container holds it, a codec for the
 // lossy ones, and RF64 for a WAV that would outgrow 4 GiB.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // --info: what a host sees of the module, its factory, classes and
 // parameters, printed to stdout.
 #pragma once

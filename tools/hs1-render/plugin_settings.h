@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The parameter settings of a render, resolved against the plug-in: --set
 // texts turned into normalized values by the controller, --automate lanes
 // turned into normalized values at any time.

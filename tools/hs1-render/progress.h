@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One progress line on stderr for a render or a batch of them: the share of
 // audio done, files done of all, and the time left. Drawn on a terminal only,
 // never into a pipe or a log file. Every method may be called from any

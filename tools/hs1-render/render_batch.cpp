@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "render_batch.h"
 
 #include <stdio.h>

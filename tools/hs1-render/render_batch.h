@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The renders of a command line: every job on a pool of worker threads, one
 // progress line for all of them. A file that fails is reported and skipped;
 // the others are still written.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One input rendered into one output file, through plug-in instances of its
 // own: the controller that converts the settings and one processor per
 // channel. Safe to run for several files at once on one module.

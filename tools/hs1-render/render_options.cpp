@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "render_options.h"
 
 #include <memory>
@@ -172,7 +173,8 @@ std::unique_ptr<CLI::App> makeApp(RenderOptions& options, OptionTexts& texts) {
          "measure the magnitude response at the settings\n(automation at its start) and plot "
          "it");
     text("--plugin", options.plugin, "PATH",
-         "the bundle directory or the module binary to load\n(default: " HS1_DEFAULT_PLUGIN ")");
+         "the VST 3 bundle directory or module binary to load\n(default: " HS1_DEFAULT_PLUGIN "),\n"
+         "or an LV2 bundle (.lv2) or plug-in URI");
     flag("--info", options.info, "show what a host sees: factory, classes, parameters");
     app->add_option("INPUT", options.inputs, "")->group("");
     return app;

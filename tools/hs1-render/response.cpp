@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "response.h"
 
 #include <math.h>

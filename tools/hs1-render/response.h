@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The plug-in's magnitude response, measured through the host path: an
 // impulse rendered by one instance at the settings, its spectrum taken by a
 // direct DFT at each frequency asked for.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The response plot as a small, self-contained SVG: log frequency from
 // 20 Hz to Nyquist, gain in dB, a grid, the measured curve and, when given,
 // the analog reference.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The moduleinfo.json text of a module: its name and version, the factory
 // info with its flags and every class, in the published key names.
 #pragma once

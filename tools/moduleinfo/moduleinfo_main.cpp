@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // hs1-moduleinfo MODULE OUTPUT: loads the module (a bundle directory or the
 // binary inside it) and writes its moduleinfo.json to OUTPUT.
 #include <stdio.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A host-side IBStream over bytes in memory: where a processor's getState
 // writes and setState and the controller's setComponentState read. Our tools
 // use it as it is; tests switch its faults on one by one (each stays on for

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "factory_info.h"
 
 #include <string.h>

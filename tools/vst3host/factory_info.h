@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a module's factory says about itself and its classes, read once
 // through the newest interface level the factory has.
 #pragma once

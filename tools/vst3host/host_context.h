@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The context a host hands to initialize: an object of its own that the
 // plug-in may ask for host interfaces. Ours offers none beyond FUnknown.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The two calls every host makes to get at a plug-in's interfaces: create an
 // object of a class, and ask one interface for another.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "param_changes.h"
 
 const IParamValueQueueVtbl ParamValueQueue::vtbl = {

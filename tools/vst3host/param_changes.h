@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Host-side parameter changes for one process call: a list of queues, one
 // per parameter, each a list of (sample offset, normalized value) points.
 // Our tools fill queues of the list's own with add(); tests hand over queues

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "plugin_instance.h"
 
 #include <string.h>

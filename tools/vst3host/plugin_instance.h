@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One instance of a module's audio effect, driven through the host sequence:
 // processor and edit controller created and initialised, the processor's
 // state handed to the controller, mono buses arranged and activated; then

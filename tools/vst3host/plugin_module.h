@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A VST 3 module as a host loads it: the binary found inside its bundle,
 // loaded by the platform's loader, its entry run, its factory fetched; and
 // all of that undone in reverse. Tests may skip the entry, or run it and the

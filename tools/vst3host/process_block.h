@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One process call as a host makes it for a mono plug-in: one input bus and
 // one output bus of one channel each, 32-bit samples. In and out may be the
 // same buffer, for in-place processing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Text between the plug-in's UTF-16 fields and the tools' UTF-8 strings.
 #pragma once
 

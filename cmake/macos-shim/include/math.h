@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The parts of macOS's <math.h> that the cross-built module uses.
 #pragma once
 

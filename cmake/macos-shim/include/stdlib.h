@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The parts of macOS's <stdlib.h> that the cross-built module uses.
 #pragma once
 
@@ -8,6 +9,7 @@ extern "C" {
 #endif
 
 void* malloc(size_t size);
+void* calloc(size_t count, size_t size);
 void free(void* ptr);
 // macOS binds the POSIX realpath, which allocates when given no buffer, to
 // this symbol; the plain name is the old variant that never allocates.

@@ -1,64 +1,32 @@
-#include "parameters.h"
+// SPDX-License-Identifier: MIT
+#include "parameter_mapping.h"
 
 #include <math.h>
 
-// Stored defaults and ranges are written as hex-float literals so that each
-// holds exactly the bits the mapping produces; the tests check those bits.
+#include "parameter_facts.h"
 
-const ParameterInfo parameterInfo[2] = {
-    {
-        .id = 0x6A566FCDu,
-        .title = u"Cutoff",
-        .shortTitle = u"Cutoff",
-        .units = u"Hz",
-        .stepCount = 0,
-        // parameterToNormalized(1000 Hz): 0.5663233347786729
-        .defaultNormalizedValue = 0x1.21F521D3AC100p-1,
-        .unitId = 0,
-        .flags = kParameterCanAutomate,
-    },
-    {
-        .id = 0x686AF6FFu,
-        .title = u"Gain",
-        .shortTitle = u"Gain",
-        .units = u"dB",
-        .stepCount = 0,
-        .defaultNormalizedValue = 0.5,
-        .unitId = 0,
-        .flags = kParameterCanAutomate,
-    },
-};
+// The log range is written as a hex-float literal so that it holds exactly
+// the bits the mapping needs; the tests check those bits.
 
 const paramData parameterInData[2] = {
     {
         .index = 0,
-        .min = 20.0,
-        .max = 20000.0,
-        .def = 1000.0,
-        .flags = paramDataFlagLogMap,
+        .min = HS1_CUTOFF_MIN,
+        .max = HS1_CUTOFF_MAX,
+        .def = HS1_CUTOFF_DEFAULT,
+        .flags = HS1_CUTOFF_LOGARITHMIC ? paramDataFlagLogMap : 0u,
         // The double nearest to ln 1000: 6.907755278982137
         .logRange = 0x1.BA18A998FFFA0p+2,
     },
     {
         .index = 1,
-        .min = -20.0,
-        .max = 20.0,
-        .def = 0.0,
-        .flags = 0,
+        .min = HS1_GAIN_MIN,
+        .max = HS1_GAIN_MAX,
+        .def = HS1_GAIN_DEFAULT,
+        .flags = HS1_GAIN_LOGARITHMIC ? paramDataFlagLogMap : 0u,
         .logRange = 0.0,
     },
 };
-
-const uint64_t parameterInfoToDataIndex[2] = {0, 1};
-
-int32_t parameterIndexById(ParamID id) {
-    for (int32_t p = 0; p < 2; ++p) {
-        if (parameterInfo[p].id == id) {
-            return p;
-        }
-    }
-    return parameterNone;
-}
 
 double parameterToPlain(const paramData* record, double normalized) {
     if (record->flags & paramDataFlagLogMap) {
@@ -109,4 +77,16 @@ double parameterAdjust(const paramData* record, double value) {
         return record->max;
     }
     return value;
+}
+
+bool parameterIntake(const paramData* record, double plain, float* held) {
+    if (__builtin_isnan(plain)) {
+        return false;
+    }
+    double adjusted = parameterAdjust(record, plain);
+    if (adjusted == static_cast<double>(*held)) {
+        return false;
+    }
+    *held = static_cast<float>(adjusted);
+    return true;
 }

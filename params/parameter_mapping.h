@@ -1,12 +1,11 @@
-// The plug-in's two parameters: their host-visible descriptions, their
-// mapping data, and the pure operations between normalized and plain values.
-// Shared by processor and controller; safe on any thread, the audio thread
-// included (no allocation, no locks, no state).
+// SPDX-License-Identifier: MIT
+// The two parameters' ranges and mapping, free of any plug-in format: the
+// pure operations between normalized and plain values, and the one rule by
+// which an audio side takes a new value. Safe on any thread, the audio
+// thread included (no allocation, no locks, no state).
 #pragma once
 
 #include <stdint.h>
-
-#include "vst3_abi.h"
 
 // How one parameter maps between normalized and plain values.
 struct paramData {
@@ -27,17 +26,8 @@ inline constexpr uint32_t paramDataFlagInteger = 4;
 // Logarithmic instead of linear mapping; independent of the other bits.
 inline constexpr uint32_t paramDataFlagLogMap = 8;
 
-// parameterIndexById's answer for an id that names no parameter.
-inline constexpr int32_t parameterNone = -1;
-
-// Position 0 is Cutoff (Hz), position 1 is Gain (dB), in all three tables.
-extern const ParameterInfo parameterInfo[2];
+// Position 0 is Cutoff (Hz), position 1 is Gain (dB).
 extern const paramData parameterInData[2];
-// Entry i: the parameterInData position of parameterInfo[i].
-extern const uint64_t parameterInfoToDataIndex[2];
-
-// The parameterInfo position whose id equals `id`, or parameterNone.
-int32_t parameterIndexById(ParamID id);
 
 // Normalized to plain, with no quantisation and no clamping.
 double parameterToPlain(const paramData* record, double normalized);
@@ -49,3 +39,9 @@ double parameterToNormalized(const paramData* record, double plain);
 // A NaN passes the clamp unchanged unless a flag has quantised it. The
 // integer rule saturates at the int32 range and turns a NaN into 0.
 double parameterAdjust(const paramData* record, double value);
+
+// [audio thread] How every format's audio side takes a plain value: a NaN is
+// refused, since it would turn the audio into NaN for good; anything else is
+// adjusted (quantised, clamped to the range) and held as a float. True when
+// that changed `held`, which is then the value to give the filter.
+bool parameterIntake(const paramData* record, double plain, float* held);

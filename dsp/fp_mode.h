@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The floating-point mode of the process call, per processor: subnormal
 // inputs and results flush to zero inside the call, and afterwards the flush
 // bits go back to what the host had, each alone, so every other bit of the

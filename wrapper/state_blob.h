@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The processor's persistent state, 8 bytes: Cutoff then Gain as native
 // (little-endian) float32 plain values. No header, no version.
 #pragma once

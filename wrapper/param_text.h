@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Parameter values as text: a plain value with two truncated decimals, and
 // the matching parser. The unit is not part of the text.
 #pragma once
