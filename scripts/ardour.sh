@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Runs Ardour session scripts for the host steps: sourced, not run.
 #
 # Ardour 7.3's headless interpreter corrupts glibc's heap in its own export

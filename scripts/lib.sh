@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Shared by the build and test scripts: sourced, not run.
 set -euo pipefail
 

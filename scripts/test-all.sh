@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs what the tests need, then runs every test step in order
 # (scripts/test-steps/NN-name.sh), each with its whole output in a log file of
 # its own. Prints one line per step: its name, the checks it passed and

@@ -14,12 +14,9 @@ timeout 120 clang-format --dry-run --Werror "${files[@]}"
 echo "format: all ${#files[@]} files formatted"
 
 # Every source file, scripts and build files included, names its license
-# (LICENSE) in an SPDX line within its first three lines. The Ardour step's
-# files and the test driver's take theirs when they are next reworked.
+# (LICENSE) in an SPDX line within its first three lines.
 mapfile -d '' sources < <(git ls-files -z -- '*.h' '*.cpp' '*.cmake' '*CMakeLists.txt' '*.sh' '*.py' \
-    '*.ttl.in' '*.1' .ci/run cmake/macos-shim/bin/lipo cmake/macos-shim/include/bit \
-    ':!:tests/ardour/**' ':!:scripts/test-all.sh' ':!:scripts/lib.sh' \
-    ':!:scripts/test-steps/60-ardour.sh')
+    '*.lua' '*.ttl.in' '*.1' .ci/run cmake/macos-shim/bin/lipo cmake/macos-shim/include/bit)
 unlicensed=()
 for file in "${sources[@]}"; do
     head -n 3 "$file" | grep -q 'SPDX-License-Identifier: MIT' || unlicensed+=("$file")

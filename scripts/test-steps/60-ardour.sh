@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Ardour 7 (Debian's) as a real host, headless on its dummy audio backend:
 #   a. its VST3 scanner indexes the bundle with our name, vendor and subcategory;
 #   b. a render through a mono track with Cutoff and Gain set by the host shows

@@ -11,13 +11,15 @@
 #      a click: the output's second difference stays within what a smooth
 #      100 Hz sine at the louder end gives, and the gain did change.
 # Uses the LV2 bundle, hs1-render and shelf_check that 10-linux-gcc.sh builds
-# in build/, and the session scripts tests/ardour/lv2_*.lua. Ardour's
-# headless interpreter sometimes crashes in its own teardown: such a run is
-# said to be the host's crash and run again (ardour_lv2_session).
+# in build/, and the session scripts tests/ardour/lv2_*.lua. Ardour runs on
+# jemalloc, and a session that Ardour itself crashes is run again
+# (scripts/ardour.sh): see tests/ardour/README.md.
 source "$(dirname "$0")/../lib.sh"
 source "$HS1_ROOT/scripts/checks.sh"
+source "$HS1_ROOT/scripts/ardour.sh"
 
-ensure_packages ardour sox libsndfile1-dev libcli11-dev pkg-config liblilv-dev python3
+ensure_packages ardour libjemalloc2 sox libsndfile1-dev libcli11-dev libsoxr-dev help2man pkg-config \
+    liblilv-dev python3
 
 here="$HS1_ROOT/tests/ardour"
 build="$HS1_ROOT/build"
@@ -27,8 +29,10 @@ saved_cutoff=3150 saved_gain=-9.5
 ramp_from=-12 ramp_to=12
 
 work="$(mktemp -d /tmp/hs1-ardour-lv2.XXXXXX)"
+ardour_logs="$work"
+# Kept after a failure, and after a retry for its crashed attempts' logs.
 cleanup() {
-    if [ "$failed" -eq 0 ]; then
+    if [ "$failed" -eq 0 ] && [ "$ardour_retries" -eq 0 ]; then
         rm -rf "$work"
     else
         echo "(logs and renders kept in $work)"
@@ -45,48 +49,11 @@ export HOME="$work/home"
 export XDG_CONFIG_HOME="$HOME/.config" XDG_CACHE_HOME="$HOME/.cache" XDG_DATA_HOME="$HOME/.local/share"
 export LV2_PATH="$work/lv2"
 config="$XDG_CONFIG_HOME/ardour7"
-mkdir -p "$config/scripts" "$config/export" "$XDG_CACHE_HOME" "$XDG_DATA_HOME" "$LV2_PATH" "$work/out"
+mkdir -p "$config/scripts" "$config/export" "$XDG_CACHE_HOME" "$XDG_DATA_HOME" "$LV2_PATH"
 cp "$here/test_signal.lua" "$here/lv2_sine_signal.lua" "$config/scripts/"
 cp "$here/float_wav.preset" "$config/export/hs1-float-wav.preset"
 cp -R "$build/tl_example_fx_hs1.lv2" "$LV2_PATH/"
 bundle="$LV2_PATH/tl_example_fx_hs1.lv2"
-
-# One session run: a Lua script of tests/ardour in Ardour's headless
-# interpreter, bounded. Ardour's interpreter crashes now and then, in its own
-# teardown above all, with Ardour's own LV2 plug-ins as with ours. A run that
-# ends by a signal after the script said "results written" (all it writes is
-# complete, and the checks below judge it) stands, with a note. One that ends
-# by a signal earlier is said to be the host's crash and run again, twice at
-# most, from a fresh session when it makes one; a third crash, a Lua error or
-# a timeout fails. Arguments: name, script, "new" (the script creates
-# SESSION_DIR) or "open", SESSION_DIR, the script's other arguments.
-ardour_lv2_session() {
-    local name="$1" script="$2" kind="$3"
-    shift 3
-    local log="$work/$name.log" attempt rc
-    for attempt in 1 2 3; do
-        [ "$kind" = new ] && rm -rf "$1"
-        rc=0
-        # "--": values such as -9.5 would otherwise read as options.
-        timeout 120 ardour7-lua -- "$here/$script" "$here" "$@" >"$log" 2>&1 || rc=$?
-        if [ "$rc" -eq 0 ]; then
-            return 0
-        fi
-        if [ "$rc" -gt 128 ] && grep -q 'results written' "$log"; then
-            echo "note: Ardour's interpreter crashed (signal $((rc - 128))) in its teardown after" \
-                "session run '$name' had written its results: the host's own fault; they stand"
-            return 0
-        fi
-        if [ "$rc" -le 128 ] || [ "$attempt" -eq 3 ]; then
-            break
-        fi
-        echo "note: Ardour's interpreter crashed (signal $((rc - 128))) in session run '$name'," \
-            "attempt $attempt: the host's own fault; running it again"
-    done
-    echo "---- Ardour session run '$name' ($script) failed with $rc; end of $log:"
-    tail -n 20 "$log"
-    return 1
-}
 
 # The export in a folder; the file name is Ardour's choice.
 export_file() {
@@ -116,32 +83,51 @@ compare_with_renderer() {
 
 step "a. render with Cutoff $cutoff Hz and Gain $gain dB set by the host, b. preset $preset"
 session="$work/session"
-if ardour_lv2_session render lv2_render_session.lua new "$session" "$work/out" \
+render_out="$work/out-render"
+# Every attempt of a session starts from nothing of an earlier one.
+fresh_render() {
+    rm -rf "$session" "$render_out"
+    mkdir -p "$render_out"
+}
+if ardour_session lv2-render fresh_render "$here/lv2_render_session.lua" "$here" "$session" "$render_out" \
     "$cutoff" "$gain" "$preset" "$saved_cutoff" "$saved_gain"; then
-    mapfile -t delivered <"$work/out/delivered.txt"
+    mapfile -t delivered <"$render_out/delivered.txt"
     pass "LV2 session built, parameters set, master exported; the host reports ${delivered[*]}"
-    render="$(export_file "$work/out/render")"
+    render="$(export_file "$render_out/render")"
     counted "$check" gains "$render" "$cutoff" "$gain"
     compare_with_renderer "$render" delivered "${delivered[@]}"
-    counted "$check" params "$work/out/preset.txt" Cutoff="$preset_cutoff" Gain="$preset_gain"
+    counted "$check" params "$render_out/preset.txt" Cutoff="$preset_cutoff" Gain="$preset_gain"
 else
     fail "LV2 render session"
 fi
 
 step "c. saved session, reopened"
-if [ -f "$session/hs1.ardour" ] &&
-    ardour_lv2_session reopen lv2_reopen_session.lua open "$session" "$work/out"; then
-    counted "$check" params "$work/out/restored.txt" Cutoff="$saved_cutoff" Gain="$saved_gain"
-    mapfile -t saved <"$work/out/saved.txt"
-    compare_with_renderer "$(export_file "$work/out/reopened")" reopened "${saved[@]}"
+reopen_out="$work/out-reopen"
+saved_session="$work/session-saved"
+# Each attempt reopens the session as the render left it.
+fresh_reopen() {
+    rm -rf "$session" "$reopen_out"
+    cp -a "$saved_session" "$session"
+    mkdir -p "$reopen_out"
+}
+if [ -f "$session/hs1.ardour" ] && cp -a "$session" "$saved_session" &&
+    ardour_session lv2-reopen fresh_reopen "$here/lv2_reopen_session.lua" "$here" "$session" "$reopen_out"; then
+    counted "$check" params "$reopen_out/restored.txt" Cutoff="$saved_cutoff" Gain="$saved_gain"
+    mapfile -t saved <"$render_out/saved.txt"
+    compare_with_renderer "$(export_file "$reopen_out/reopened")" reopened "${saved[@]}"
 else
     fail "LV2 reopen session (or no saved session)"
 fi
 
 step "d. an automation lane on Gain from $ramp_from to $ramp_to dB"
-if ardour_lv2_session automation lv2_automation_session.lua new "$work/automation" "$work/out" \
-    "$ramp_from" "$ramp_to"; then
-    counted python3 - "$(export_file "$work/out/automated")" "$ramp_from" "$ramp_to" <<'PY'
+automation_out="$work/out-automation"
+fresh_automation() {
+    rm -rf "$work/automation" "$automation_out"
+    mkdir -p "$automation_out"
+}
+if ardour_session lv2-automation fresh_automation "$here/lv2_automation_session.lua" "$here" \
+    "$work/automation" "$automation_out" "$ramp_from" "$ramp_to"; then
+    counted python3 - "$(export_file "$automation_out/automated")" "$ramp_from" "$ramp_to" <<'PY'
 import math, struct, sys
 path, low, high = sys.argv[1], float(sys.argv[2]), float(sys.argv[3])
 raw = open(path, "rb").read()
@@ -179,4 +165,5 @@ else
 fi
 
 echo
+echo "Ardour's own crashes retried: $ardour_retries"
 summary "ardour lv2"

@@ -1,3 +1,4 @@
+-- SPDX-License-Identifier: MIT
 -- Lists the plug-in's presets as Ardour finds them in the user's VST 3
 -- preset folder, loads each through the plug-in's state, and writes what
 -- Ardour then reports: one file per preset, presets/<label>.txt, holding

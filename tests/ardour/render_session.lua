@@ -1,3 +1,4 @@
+-- SPDX-License-Identifier: MIT
 -- Builds a session with two mono tracks fed by the same test signal:
 -- "Shelf" runs it through the plug-in into master input 1, "Dry" sends it
 -- untouched to master input 2, so every export holds the plug-in's output

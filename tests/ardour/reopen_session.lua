@@ -1,3 +1,4 @@
+-- SPDX-License-Identifier: MIT
 -- Reopens the saved session, reads the plug-in's parameters back and
 -- exports the first (sine) second of the test signal with the restored
 -- settings.

@@ -1,3 +1,4 @@
+-- SPDX-License-Identifier: MIT
 -- Shared by the host-test session scripts: engine start, the plug-in's
 -- parameters by name, and a float export of the master bus.
 

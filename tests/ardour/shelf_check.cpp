@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Checks on the audio Ardour exports in the host tests. The exports are the
 // stereo master bus: channel 1 is the plug-in's output, channel 2 its exact
 // input (see render_session.lua). Every check prints one PASS or FAIL line;

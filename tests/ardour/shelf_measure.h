@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The measurements the host tests make on rendered audio, in double
 // precision.
 #pragma once

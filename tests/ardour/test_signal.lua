@@ -1,3 +1,4 @@
+-- SPDX-License-Identifier: MIT
 ardour {
 	["type"]    = "dsp",
 	name        = "HS1 Test Signal",

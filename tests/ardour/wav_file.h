@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Minimal RIFF/WAVE reading and writing for the host tests: 32-bit float
 // samples (format 3, or extensible with the float sub-format), any channel
 // count. Reading skips every chunk other than "fmt " and "data".

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Preloaded into hs1-render to make a full disk happen on cue: writes to files
 // whose path contains HS1_FAIL_PATH fail with ENOSPC once HS1_FAIL_AFTER bytes
 // have reached the file, or, with HS1_FAIL_AFTER=close, their close does.

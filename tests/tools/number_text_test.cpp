@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one reading of numbers on hs1-render's command line.
 #include "number_text.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // hs1-render's manual page is written from its --help at build time: every
 // option the help names is in it, with the help's words; --version and the
 // default plug-in the help names are the build's own.

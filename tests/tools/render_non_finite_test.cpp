@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A NaN or an infinity in the input file: the plug-in gets it as a host would
 // hand it over and recovers at its next block; the file gets silence where its
 // format cannot hold what came out, and stderr says where the first one was.

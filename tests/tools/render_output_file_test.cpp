@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What becomes of the output file itself: a render of no audio, the mode of a
 // file it replaces, and what a killed run left behind.
 #include <gtest/gtest.h>

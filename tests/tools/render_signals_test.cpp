@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Ways a run can end early or be starved: every signal that ends the program
 // and can be caught, in one render and in a batch; inputs that are no regular
 // file; a batch under a low limit on open files.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every number on the command line read by one rule: the value a render used,
 // or the refusal (exit 2) that names the option and the text.
 #include <gtest/gtest.h>

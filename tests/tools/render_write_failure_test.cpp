@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A disk that fills up while hs1-render writes, early, in the middle, in the
 // encoder's last writes or at close, in every output format: a non-zero exit,
 // a message with the file and the cause, the old output byte for byte as it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // libsndfile's access to an output file through calls of our own, so that
 // every write, the encoders' last ones at close included, is checked and a
 // failure keeps its cause (errno) instead of libsndfile's own text for it.

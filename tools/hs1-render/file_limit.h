@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How many files a batch may render at once within the process's limit on
 // open files: each worker holds its input, its temporary output and, at the
 // end, the same output opened again to read it back.

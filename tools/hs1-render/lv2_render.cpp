@@ -12,6 +12,7 @@
 #include "automation.h"
 #include "demo_signal.h"
 #include "lv2_host.h"
+#include "number_text.h"
 #include "output_format.h"
 
 namespace {
@@ -27,10 +28,15 @@ struct Lv2Setting {
     Automation automation;
 };
 
+// A port's value by the command line's one number rule, as a plain number:
+// LV2 control ports carry no unit hs1-render could check a unit word against.
 bool plainNumber(const std::string& text, float& value) {
-    char* end = nullptr;
-    value = strtof(text.c_str(), &end);
-    return !text.empty() && end && *end == '\0';
+    double number = 0;
+    if (!parseNumberText(text, Quantity::plain, number)) {
+        return false;
+    }
+    value = static_cast<float>(number);
+    return true;
 }
 
 size_t controlPosition(const Lv2Plugin& plugin, const Lv2ControlPort* port) {
@@ -61,7 +67,7 @@ bool resolveSettings(const Lv2Plugin& plugin, const RenderOptions& options,
             error = plugin.uri() + " has no control port " + name;
             return false;
         }
-        if (!setting.automation.parse(text, error)) {
+        if (!setting.automation.parse(text, Quantity::plain, error)) {
             error = "--automate " + name + ": " + error;
             return false;
         }
@@ -114,7 +120,8 @@ bool renderJob(const Lv2Plugin& plugin, const std::vector<Lv2Setting>& settings,
         applySettings(settings, 0.0, instances.back()->values);
     }
     AudioFileWriter writer;
-    if (!writer.open(job.output, choice.format, channels, source->rate(), options.quality, error)) {
+    if (!writer.open(job.output, choice.format, channels, source->rate(), choice.rate,
+                     options.quality, error)) {
         return false;
     }
     const auto block = static_cast<size_t>(options.blockSize);

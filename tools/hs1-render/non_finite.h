@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Samples that are no number or an infinity: where they come into a render,
 // and how they are kept out of the files that cannot hold them.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Numbers as the command line writes them, for every option alike: the whole
 // text is one decimal number, with an optional sign and exponent, followed
 // directly by one of its quantity's unit words or by nothing. No spaces, no

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Sample-rate conversion of interleaved float frames through libsoxr, for an
 // output format that holds no audio at the input's rate.
 #pragma once
