@@ -84,21 +84,20 @@ foreach(parameter CUTOFF GAIN)
   math(EXPR hs1_lv2_index "${hs1_lv2_index} + 1")
 endforeach()
 
-# The factory presets: id, label, cutoff, gain.
-set(hs1_lv2_presets
-  "air|Air|8000.0|6.0"
-  "presence|Presence|3000.0|4.0"
-  "soft-top|Soft top|2500.0|-6.0")
+# The factory presets, from the list both formats take: each named in its
+# URI by its label, lower case, spaces as '-'.
+hs1_factory_presets(hs1_lv2_presets)
 hs1_parameter_fact(HS1_CUTOFF_SYMBOL cutoff_symbol)
 hs1_parameter_fact(HS1_GAIN_SYMBOL gain_symbol)
 set(HS1_LV2_PRESET_ENTRIES "")
 set(HS1_LV2_PRESETS "")
 foreach(preset IN LISTS hs1_lv2_presets)
   string(REPLACE "|" ";" fields "${preset}")
-  list(GET fields 0 id)
-  list(GET fields 1 label)
-  list(GET fields 2 cutoff)
-  list(GET fields 3 gain)
+  list(GET fields 0 label)
+  list(GET fields 1 cutoff)
+  list(GET fields 2 gain)
+  string(TOLOWER "${label}" id)
+  string(REPLACE " " "-" id "${id}")
   string(APPEND HS1_LV2_PRESET_ENTRIES "
 <${HS1_LV2_URI}#${id}>
     a pset:Preset ;

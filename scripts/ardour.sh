@@ -49,3 +49,19 @@ ardour_session() {
     echo "---- the $name session crashed in all $ARDOUR_ATTEMPTS attempts"
     return 1
 }
+
+# ardour_factory_presets CHECK DIR: every factory preset was listed and
+# loaded by a run of tests/ardour/presets_session.lua that wrote into DIR,
+# and Ardour then reported its values (CHECK: shelf_check). Counts through
+# pass, fail and counted (scripts/checks.sh).
+ardour_factory_presets() {
+    local check="$1" out="$2" label cutoff gain
+    while IFS='|' read -r label cutoff gain; do
+        if grep -qx 'loaded=true' "$out/$label.txt" 2>/dev/null; then
+            pass "preset \"$label\" listed and loaded"
+            counted "$check" params "$out/$label.txt" Cutoff="$cutoff" Gain="$gain"
+        else
+            fail "preset \"$label\" not listed, or not loaded"
+        fi
+    done < <(factory_presets)
+}

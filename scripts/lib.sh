@@ -85,6 +85,13 @@ product_fact() {
     echo "$value"
 }
 
+# The factory presets of params/factory_presets.h, one "label|cutoff|gain"
+# line each.
+factory_presets() {
+    sed -n 's/.*HS1_PRESET("\([^"]*\)", \([-0-9.]*\), \([-0-9.]*\)).*/\1|\2|\3/p' \
+        "$HS1_ROOT/params/factory_presets.h"
+}
+
 step() {
     echo
     echo "==== $*"

@@ -16,6 +16,7 @@
 # tests/ardour/README.md.
 source "$(dirname "$0")/../lib.sh"
 source "$HS1_ROOT/scripts/ardour.sh"
+source "$HS1_ROOT/scripts/checks.sh"
 
 # libsndfile: hs1-render is built only where it is found.
 ensure_packages ardour libjemalloc2 sox libsndfile1-dev libcli11-dev libsoxr-dev help2man pkg-config
@@ -26,28 +27,6 @@ plugin_name="$(product_fact HS1_PLUGIN_NAME)"
 # The render's settings, and the other ones the saved session gets.
 cutoff=1000 gain=6
 saved_cutoff=3150 saved_gain=-9.5
-
-passed=0
-failed=0
-pass() {
-    echo "PASS $*"
-    passed=$((passed + 1))
-}
-fail() {
-    echo "FAIL $*"
-    failed=$((failed + 1))
-}
-# Runs a check that prints its own PASS/FAIL lines and counts them.
-counted() {
-    local out rc=0
-    out="$("$@" 2>&1)" || rc=$?
-    echo "$out"
-    passed=$((passed + $(grep -c '^PASS' <<<"$out" || true)))
-    failed=$((failed + $(grep -c '^FAIL' <<<"$out" || true)))
-    if [ "$rc" -ne 0 ] && ! grep -q '^FAIL' <<<"$out"; then
-        fail "$(basename "$1") $2 exited with $rc"
-    fi
-}
 
 work="$(mktemp -d /tmp/hs1-ardour.XXXXXX)"
 # Kept after a failure, and after a retry for its crashed attempts' logs.
@@ -232,18 +211,9 @@ cp "$build/vst3-presets/$(product_fact HS1_VENDOR)/$plugin_name/"*.vstpreset "$p
 other_class="Another class"
 cp "$preset_folder/$(ls "$preset_folder" | head -n 1)" "$preset_folder/$other_class.vstpreset"
 printf '0' | dd of="$preset_folder/$other_class.vstpreset" bs=1 seek=8 conv=notrunc status=none
-if ardour_session presets fresh_presets "$here/presets_session.lua" "$here" "$preset_session" "$preset_out"; then
-    # The list, from its one place: label|cutoff|gain.
-    while IFS='|' read -r label preset_cutoff preset_gain; do
-        values="$preset_out/$label.txt"
-        if [ -f "$values" ] && grep -qx 'loaded=true' "$values"; then
-            pass "preset \"$label\" listed and loaded"
-            counted "$check" params "$values" Cutoff="$preset_cutoff" Gain="$preset_gain"
-        else
-            fail "preset \"$label\" not listed, or not loaded"
-        fi
-    done < <(sed -n 's/.*HS1_PRESET("\([^"]*\)", \([-0-9.]*\), \([-0-9.]*\)).*/\1|\2|\3/p' \
-        "$HS1_ROOT/params/factory_presets.h")
+if ardour_session presets fresh_presets "$here/presets_session.lua" "$here" "$preset_session" \
+    "$preset_out" VST3; then
+    ardour_factory_presets "$check" "$preset_out"
     if grep -qx 'loaded=false' "$preset_out/$other_class.txt" 2>/dev/null; then
         pass "a preset file of another class is listed and refused"
     else
@@ -255,5 +225,4 @@ fi
 
 echo
 echo "Ardour's own crashes retried: $ardour_retries"
-echo "ardour: $passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+summary ardour

@@ -89,7 +89,7 @@ else
     fail "lv2info's control ports"
 fi
 presets="$(sed -n '/^\tPresets:/,/^$/p' "$out/lv2info.log" | sed -n 's/^\t *//p' | grep -v '^Presets:' | sort)"
-if [ "$presets" = "$(printf 'Air\nPresence\nSoft top')" ]; then
+if [ "$presets" = "$(factory_presets | cut -d'|' -f1 | sort)" ]; then
     pass "lv2info lists the presets: $(echo "$presets" | paste -sd, -)"
 else
     cat "$out/lv2info.log"
@@ -198,11 +198,14 @@ trap 'kill "$jack_pid" 2>/dev/null; wait "$jack_pid" 2>/dev/null || true' EXIT
 # with "controls". "presets" loads the presets' descriptions first.
 commands="presets"
 expected="cutoff = 1000.000000 gain = 0.000000"
-for preset in "air|8000.000000|6.000000" "soft-top|2500.000000|-6.000000"; do
-    IFS='|' read -r id cutoff gain <<<"$preset"
+# Every factory preset, by the URI the Turtle gives it (its label, lower
+# case, spaces as '-').
+while IFS='|' read -r label cutoff gain; do
+    id="$(tr 'A-Z ' 'a-z-' <<<"$label")"
+    cutoff="$(printf '%f' "$cutoff")" gain="$(printf '%f' "$gain")"
     commands+=$'\n'"preset $uri#$id"$'\ncontrols'
     expected+=" cutoff = $cutoff gain = $gain cutoff = $cutoff gain = $gain"
-done
+done < <(factory_presets)
 sleep 1
 reported="$(printf '%s\n' "$commands" |
     JACK_DEFAULT_SERVER="$jack_name" timeout 60 jalv -n hs1-jalv "$uri" 2>"$out/jalv.err" |

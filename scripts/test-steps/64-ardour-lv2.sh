@@ -9,7 +9,9 @@
 #      bit for bit as hs1-render does;
 #   d. a host automation lane on Gain (a ramp over one second) plays without
 #      a click: the output's second difference stays within what a smooth
-#      100 Hz sine at the louder end gives, and the gain did change.
+#      100 Hz sine at the louder end gives, and the gain did change;
+#   e. Ardour lists every factory preset of the bundle, and each one loaded
+#      gives the plug-in its values.
 # Uses the LV2 bundle, hs1-render and shelf_check that 10-linux-gcc.sh builds
 # in build/, and the session scripts tests/ardour/lv2_*.lua. Ardour runs on
 # jemalloc, and a session that Ardour itself crashes is run again
@@ -24,7 +26,8 @@ ensure_packages ardour libjemalloc2 sox libsndfile1-dev libcli11-dev libsoxr-dev
 here="$HS1_ROOT/tests/ardour"
 build="$HS1_ROOT/build"
 cutoff=2000 gain=6
-preset=Air preset_cutoff=8000 preset_gain=6
+# The first factory preset, loaded in the render session.
+IFS='|' read -r preset preset_cutoff preset_gain < <(factory_presets)
 saved_cutoff=3150 saved_gain=-9.5
 ramp_from=-12 ramp_to=12
 
@@ -162,6 +165,20 @@ print(f"{'PASS' if ok else 'FAIL'} the lane played: the level changed by {change
 PY
 else
     fail "LV2 automation session"
+fi
+
+step "e. every factory preset, as the bundle lists it"
+preset_session="$work/session-presets"
+preset_out="$work/out-presets"
+fresh_presets() {
+    rm -rf "$preset_session" "$preset_out"
+    mkdir -p "$preset_out"
+}
+if ardour_session lv2-presets fresh_presets "$here/presets_session.lua" "$here" "$preset_session" \
+    "$preset_out" LV2; then
+    ardour_factory_presets "$check" "$preset_out"
+else
+    fail "LV2 presets session"
 fi
 
 echo

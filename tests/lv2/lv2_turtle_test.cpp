@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The built bundle's Turtle as Debian's LV2 host library reads it, against
 // the parameter table of the README: ports, units, ranges, defaults,
-// mapping, presets and version.
+// mapping, presets (the factory list) and version.
 #include <gtest/gtest.h>
 
 #include <lilv/lilv.h>
@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 
+#include "factory_presets.h"
 #include "lv2_ports.h"
 #include "product_info.h"
 
@@ -22,6 +23,7 @@ const std::string units = "http://lv2plug.in/ns/extensions/units#";
 const std::string param = "http://lv2plug.in/ns/ext/parameters#";
 const std::string pprops = "http://lv2plug.in/ns/ext/port-props#";
 const std::string pset = "http://lv2plug.in/ns/ext/presets#";
+const std::string rdfs = "http://www.w3.org/2000/01/rdf-schema#";
 
 class Lv2Turtle : public ::testing::Test {
   protected:
@@ -124,36 +126,46 @@ TEST_F(Lv2Turtle, AudioPortsAreOneMonoInputAndOutput) {
     }
 }
 
-// Each preset sets both controls, inside their ranges.
-TEST_F(Lv2Turtle, PresetsSetBothControlsInsideTheirRanges) {
+// The presets are the factory list, by label, with its values to the bit.
+TEST_F(Lv2Turtle, PresetsAreTheFactoryList) {
+    std::map<std::string, std::map<std::string, float>> expected;
+#define HS1_PRESET_ENTRY(label, cutoff, gain)                                                      \
+    expected[label] = {{"cutoff", static_cast<float>(cutoff)}, {"gain", static_cast<float>(gain)}};
+    HS1_FACTORY_PRESETS(HS1_PRESET_ENTRY)
+#undef HS1_PRESET_ENTRY
+
     LilvNodes* presets = lilv_plugin_get_related(plugin, node(pset + "Preset"));
     ASSERT_NE(presets, nullptr);
     std::map<std::string, std::map<std::string, float>> found;
     LILV_FOREACH(nodes, i, presets) {
         const LilvNode* preset = lilv_nodes_get(presets, i);
         lilv_world_load_resource(world, preset);
+        LilvNode* label = lilv_world_get(world, preset, node(rdfs + "label"), nullptr);
+        ASSERT_NE(label, nullptr) << lilv_node_as_uri(preset);
+        std::map<std::string, float>& values = found[lilv_node_as_string(label)];
+        lilv_node_free(label);
         LilvNodes* ports = lilv_world_find_nodes(world, preset, node(lv2 + "port"), nullptr);
         LILV_FOREACH(nodes, p, ports) {
             const LilvNode* port = lilv_nodes_get(ports, p);
             LilvNode* symbol = lilv_world_get(world, port, node(lv2 + "symbol"), nullptr);
             LilvNode* value = lilv_world_get(world, port, node(pset + "value"), nullptr);
             ASSERT_TRUE(symbol && value);
-            found[lilv_node_as_uri(preset)][lilv_node_as_string(symbol)] =
-                lilv_node_as_float(value);
+            values[lilv_node_as_string(symbol)] = lilv_node_as_float(value);
             lilv_node_free(symbol);
             lilv_node_free(value);
         }
         lilv_nodes_free(ports);
     }
     lilv_nodes_free(presets);
-    EXPECT_GE(found.size(), 2u);
-    for (const auto& [uri, values] : found) {
-        SCOPED_TRACE(uri);
-        ASSERT_EQ(values.size(), 2u);
-        EXPECT_GE(values.at("cutoff"), 20.0f);
-        EXPECT_LE(values.at("cutoff"), 20000.0f);
-        EXPECT_GE(values.at("gain"), -20.0f);
-        EXPECT_LE(values.at("gain"), 20.0f);
+    ASSERT_EQ(found.size(), expected.size());
+    for (const auto& [label, values] : expected) {
+        SCOPED_TRACE(label);
+        ASSERT_EQ(found.count(label), 1u);
+        ASSERT_EQ(found[label].size(), 2u);
+        for (const auto& [symbol, value] : values) {
+            EXPECT_EQ(std::bit_cast<uint32_t>(found[label][symbol]), std::bit_cast<uint32_t>(value))
+                << symbol;
+        }
     }
 }
 
