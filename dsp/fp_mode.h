@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The floating-point mode of the process call, per processor: subnormal
 // inputs and results flush to zero inside the call, and afterwards the flush
-// bits go back to what the host had, each alone, so every other bit of the
-// control register (the exception flags raised meanwhile among them) stays
-// as it is then.
+// bits go back to what the host had, so every other bit of the control
+// register (the exception flags raised meanwhile among them) stays as it is
+// then.
 //
 //   fpModeSaved saved = fpModeEnter();
 //   ...
@@ -15,34 +15,27 @@
 // MXCSR: FTZ flushes subnormal results, DAZ reads subnormal inputs as zero.
 constexpr unsigned mxcsrFlushToZero = 0x8000;
 constexpr unsigned mxcsrDenormalsAreZero = 0x40;
+constexpr unsigned mxcsrFlushBits = mxcsrFlushToZero | mxcsrDenormalsAreZero;
 
 struct fpModeSaved {
-    unsigned flushToZero;      // the host's FTZ bit, in place
-    unsigned denormalsAreZero; // the host's DAZ bit, in place
+    unsigned flushBits; // the host's FTZ and DAZ bits, in place
 };
 
-// Sets one MXCSR bit by read-modify-write and returns its earlier state.
-inline unsigned mxcsrSet(unsigned bit) {
-    unsigned before = __builtin_ia32_stmxcsr();
-    __builtin_ia32_ldmxcsr(before | bit);
-    return before & bit;
-}
-
-// Puts one MXCSR bit back as it was, leaving every other bit as it is now.
-inline void mxcsrRestore(unsigned bit, unsigned earlier) {
-    __builtin_ia32_ldmxcsr((__builtin_ia32_stmxcsr() & ~bit) | earlier);
-}
-
-// FTZ first, then DAZ, each by its own read-modify-write.
+// One read-modify-write sets both bits. The host sees what setting FTZ and
+// then DAZ, each by its own read-modify-write, gives: nothing runs between
+// the two, so the register ends the same, at half the cost (a write of
+// MXCSR stalls the pipeline).
 inline fpModeSaved fpModeEnter() {
-    unsigned flushToZero = mxcsrSet(mxcsrFlushToZero);
-    unsigned denormalsAreZero = mxcsrSet(mxcsrDenormalsAreZero);
-    return fpModeSaved{flushToZero, denormalsAreZero};
+    const unsigned before = __builtin_ia32_stmxcsr();
+    __builtin_ia32_ldmxcsr(before | mxcsrFlushBits);
+    return fpModeSaved{before & mxcsrFlushBits};
 }
 
+// One read-modify-write puts both bits back as the host had them and leaves
+// every other bit as it is now, exception flags raised during the call
+// included: the same register as restoring FTZ and then DAZ, each alone.
 inline void fpModeRestore(fpModeSaved saved) {
-    mxcsrRestore(mxcsrFlushToZero, saved.flushToZero);
-    mxcsrRestore(mxcsrDenormalsAreZero, saved.denormalsAreZero);
+    __builtin_ia32_ldmxcsr((__builtin_ia32_stmxcsr() & ~mxcsrFlushBits) | saved.flushBits);
 }
 
 #elif defined(__aarch64__)

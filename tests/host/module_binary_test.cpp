@@ -52,6 +52,16 @@ TEST(ModuleBinary, IsCodeForThisProcessor) {
     EXPECT_EQ(machine, expected + "\n");
 }
 
+#if defined(__x86_64__)
+// The audio call switches the floating-point mode with one write of MXCSR on
+// the way in and one on the way out (each write stalls the pipeline); the
+// module has no other reason to write it.
+TEST(ModuleBinary, WritesMxcsrOnceOnEntryAndOnceOnExit) {
+    std::string writes = run("objdump -d '" HS1_BUNDLE_BINARY "' | grep -c 'ldmxcsr'");
+    EXPECT_EQ(writes, "2\n");
+}
+#endif
+
 #if !defined(HS1_SANITIZED)
 TEST(ModuleBinary, NeedsOnlyTheCAndMathLibraries) {
     std::string needed =

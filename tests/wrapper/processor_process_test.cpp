@@ -168,6 +168,32 @@ TEST_F(ProcessorProcess, RestoresTheHostsFlushModes) {
     }
 }
 
+// Entering sets both flush bits at once; leaving puts both back as the host
+// had them and keeps whatever else changed in between: on x86-64 an
+// exception flag raised during the call, on arm64 another mode bit.
+TEST(FloatingPointMode, LeavesWhatTheCallChangedAndRestoresOnlyTheFlushBits) {
+    using namespace hostfp;
+    const word original = read();
+#if defined(__x86_64__)
+    const word changedInside = 0x8; // the overflow flag
+#else
+    const word changedInside = defaultNaN;
+#endif
+    const word cleared = original & ~(flushBits | statusBits | changedInside);
+    for (word mode : hostModes) {
+        const word host = cleared | (mode & ~changedInside);
+        write(host);
+        fpModeSaved saved = fpModeEnter();
+        const word inside = read();
+        write(inside | changedInside);
+        fpModeRestore(saved);
+        const word after = read();
+        write(original);
+        EXPECT_EQ(inside, host | flushBits) << std::hex << mode;
+        EXPECT_EQ(after, host | changedInside) << std::hex << mode;
+    }
+}
+
 TEST_F(ProcessorProcess, FlushesDenormalsInsideTheCall) {
     const hostfp::word original = hostfp::read();
     hostfp::write(original & ~hostfp::flushBits);
