@@ -35,13 +35,6 @@ timed() {
     end=$(date +%s.%N)
     awk -v s="$start" -v e="$end" 'BEGIN { printf "%.4f\n", e - s }'
 }
-median() {
-    sort -n | awk '{ t[NR] = $1 } END { print (NR % 2) ? t[(NR + 1) / 2] : (t[NR / 2] + t[NR / 2 + 1]) / 2 }'
-}
-# Slowest run over fastest.
-spread() {
-    sort -n | awk 'NR == 1 { low = $1 } { high = $1 } END { printf "%.2f", high / low }'
-}
 
 for shape in mono16 stereo24; do
     in="$work/$shape.wav"
@@ -57,12 +50,9 @@ for shape in mono16 stereo24; do
     to=$(printf '%s\n' "${ours[@]}" | median)
     ts=$(printf '%s\n' "${theirs[@]}" | median)
     tc=$(printf '%s\n' "${copy[@]}" | median)
-    so=$(printf '%s\n' "${ours[@]}" | spread)
-    ss=$(printf '%s\n' "${theirs[@]}" | spread)
-    sc=$(printf '%s\n' "${copy[@]}" | spread)
-    echo "$shape hs1-render -j $cores:   ${to} s   (slowest/fastest run ${so})"
-    echo "$shape sox treble 6 1000: ${ts} s   (slowest/fastest run ${ss})"
-    echo "$shape cp:                ${tc} s   (slowest/fastest run ${sc})"
+    echo "$shape hs1-render -j $cores:   ${to} s   (slowest/fastest run $(printf '%s\n' "${ours[@]}" | spread))"
+    echo "$shape sox treble 6 1000: ${ts} s   (slowest/fastest run $(printf '%s\n' "${theirs[@]}" | spread))"
+    echo "$shape cp:                ${tc} s   (slowest/fastest run $(printf '%s\n' "${copy[@]}" | spread))"
     awk -v a="$to" -v b="$ts" -v c="$tc" -v s="$shape" 'BEGIN {
         printf "%s sox time / hs1-render time: %.2f (%s)\n", s, b / a,
             (b > a) ? "hs1-render is faster" : "sox is faster"
