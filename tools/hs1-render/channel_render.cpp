@@ -83,22 +83,23 @@ class ChannelPipeline {
     // True once chunk `sequence` is read; false when none comes (the end,
     // or the writer's failure).
     bool waitForRead(std::unique_lock<std::mutex>& lock, int64_t sequence) {
-        changed_.wait(lock, [&] { return stopped_ || sequence < read_ || ended_; });
+        readDone_.wait(lock, [&] { return stopped_ || sequence < read_ || ended_; });
         return !stopped_ && sequence < read_;
     }
 
-    void advance(int64_t& counter, int64_t value) {
+    // Each stage sleeps on the condition of the one it waits for.
+    void advance(int64_t& counter, int64_t value, std::condition_variable& waiting) {
         std::lock_guard<std::mutex> lock(mutex_);
         counter = value;
-        changed_.notify_all();
+        waiting.notify_all();
     }
 
     void readAll() {
         for (int64_t sequence = 0;; ++sequence) {
             {
                 std::unique_lock<std::mutex> lock(mutex_);
-                changed_.wait(lock,
-                              [&] { return stopped_ || sequence - written_ < chunksInFlight; });
+                writtenDone_.wait(lock,
+                                  [&] { return stopped_ || sequence - written_ < chunksInFlight; });
                 if (stopped_) {
                     return;
                 }
@@ -114,7 +115,8 @@ class ChannelPipeline {
             } else {
                 read_ = sequence + 1;
             }
-            changed_.notify_all();
+            readDone_.notify_all();
+            processedDone_.notify_all(); // the writer waits for the end too
             if (ended_) {
                 return;
             }
@@ -165,7 +167,7 @@ class ChannelPipeline {
                 CoreTurn turn(cores_);
                 processChunk(chunk, channel, changes);
             }
-            advance(processed_[channel], sequence + 1);
+            advance(processed_[channel], sequence + 1, processedDone_);
         }
     }
 
@@ -200,7 +202,7 @@ class ChannelPipeline {
         for (int64_t sequence = 0;; ++sequence) {
             {
                 std::unique_lock<std::mutex> lock(mutex_);
-                changed_.wait(
+                processedDone_.wait(
                     lock, [&] { return allProcessed(sequence) || (ended_ && sequence >= read_); });
                 if (!allProcessed(sequence)) {
                     return true; // every chunk is written
@@ -215,10 +217,11 @@ class ChannelPipeline {
             if (!written) {
                 std::lock_guard<std::mutex> lock(mutex_);
                 stopped_ = true;
-                changed_.notify_all();
+                readDone_.notify_all();
+                writtenDone_.notify_all();
                 return false;
             }
-            advance(written_, sequence + 1);
+            advance(written_, sequence + 1, writtenDone_);
         }
     }
 
@@ -263,7 +266,9 @@ class ChannelPipeline {
 
     // Where each stage is, in chunks done; under the lock.
     std::mutex mutex_;
-    std::condition_variable changed_;
+    std::condition_variable readDone_;
+    std::condition_variable processedDone_;
+    std::condition_variable writtenDone_;
     int64_t read_ = 0;
     bool ended_ = false; // read_ is the number of chunks there are
     std::vector<int64_t> processed_;

@@ -1,33 +1,26 @@
 // The cores a render may keep busy at once (-j): every step of every file's
 // pipeline (a read, one channel's chunk, a write) holds one while it runs.
-// Handed out first come, first served, so that every file of a batch moves
-// on at the same pace and none is left alone at the end.
+// A thread whose next step is ready may take a core again at once, without
+// sleeping: handing each core to a sleeping thread in turn costs it the
+// wake-up every time. Each pipeline runs at most a few chunks ahead of its
+// writer, so every file still gets its share.
 #pragma once
 
 #include <stddef.h>
 
-#include <condition_variable>
-#include <deque>
-#include <mutex>
+#include <semaphore>
 
 class CoreShare {
   public:
-    explicit CoreShare(size_t cores) : free_(cores > 0 ? cores : 1) {}
+    explicit CoreShare(size_t cores) : free_(static_cast<ptrdiff_t>(cores > 0 ? cores : 1)) {}
     CoreShare(const CoreShare&) = delete;
     CoreShare& operator=(const CoreShare&) = delete;
 
-    void acquire();
-    void release();
+    void acquire() { free_.acquire(); }
+    void release() { free_.release(); }
 
   private:
-    struct Waiter {
-        std::condition_variable woken;
-        bool granted = false;
-    };
-
-    std::mutex mutex_;
-    size_t free_;
-    std::deque<Waiter*> waiting_;
+    std::counting_semaphore<> free_;
 };
 
 // Holds one core for a scope.
