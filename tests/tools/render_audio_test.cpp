@@ -181,8 +181,9 @@ std::vector<std::vector<float>> serialRender(PluginModule& module, const Sound& 
     return channels;
 }
 
-// Channels on threads of their own, reading and writing a few chunks apart,
-// on one core and on several: every channel as a serial render of it gives,
+// On one core (the stages in turn on one thread) and on several (reading,
+// each channel and writing on threads of their own, a few chunks apart):
+// every channel as a serial render of it gives,
 // across chunk boundaries (1.3 s is several chunks) and at block sizes that
 // do and do not divide a chunk.
 TEST_F(RenderAudio, ChannelsRenderedAtOnceMatchASerialRenderBitForBit) {

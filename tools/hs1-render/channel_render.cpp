@@ -62,6 +62,9 @@ class ChannelPipeline {
 
     bool run(const std::function<void(int64_t)>& progress, RenderResult& result,
              std::string& error) {
+        if (cores_.cores() == 1) {
+            return runInline(progress, result, error);
+        }
         std::vector<std::thread> threads;
         threads.emplace_back([this] { readAll(); });
         for (size_t c = 0; c < channels_; ++c) {
@@ -76,6 +79,24 @@ class ChannelPipeline {
     }
 
   private:
+    // On one core the stages take turns on the calling thread: nothing is
+    // handed between threads, and each chunk stays in that core's cache.
+    bool runInline(const std::function<void(int64_t)>& progress, RenderResult& result,
+                   std::string& error) {
+        Chunk& chunk = chunks_[0];
+        std::vector<ParameterValue> changes;
+        for (readChunk(chunk); chunk.frames > 0; readChunk(chunk)) {
+            for (size_t c = 0; c < channels_; ++c) {
+                processChunk(chunk, c, changes);
+            }
+            if (!writeChunk(chunk, progress, result, error)) {
+                return false;
+            }
+        }
+        result.nonFiniteInput = nonFinite_;
+        return true;
+    }
+
     Chunk& chunkAt(int64_t sequence) {
         return chunks_[static_cast<size_t>(sequence % chunksInFlight)];
     }

@@ -2,7 +2,8 @@
 // a mono effect on a wider track, fed block by block with the plan's
 // settings and automation, into the writer. Reading, the channels and
 // writing run on threads of their own, a few chunks apart, each step on a
-// core of `cores`; the file is the same as one thread would write.
+// core of `cores` (on the calling thread, in turn, when that is one); the
+// file is the same either way.
 #pragma once
 
 #include <functional>

@@ -12,14 +12,17 @@
 
 class CoreShare {
   public:
-    explicit CoreShare(size_t cores) : free_(static_cast<ptrdiff_t>(cores > 0 ? cores : 1)) {}
+    explicit CoreShare(size_t cores)
+        : cores_(cores > 0 ? cores : 1), free_(static_cast<ptrdiff_t>(cores_)) {}
     CoreShare(const CoreShare&) = delete;
     CoreShare& operator=(const CoreShare&) = delete;
 
     void acquire() { free_.acquire(); }
     void release() { free_.release(); }
+    size_t cores() const { return cores_; }
 
   private:
+    const size_t cores_;
     std::counting_semaphore<> free_;
 };
 
