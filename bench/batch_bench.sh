@@ -31,9 +31,6 @@ timed() {
     end=$(date +%s.%N)
     awk -v s="$start" -v e="$end" 'BEGIN { printf "%.4f\n", e - s }'
 }
-median() {
-    sort -n | awk '{ t[NR] = $1 } END { print (NR % 2) ? t[(NR + 1) / 2] : (t[NR / 2] + t[NR / 2 + 1]) / 2 }'
-}
 
 step "render, $runs runs each, interleaved"
 one=() all=() copy=()
@@ -51,7 +48,6 @@ echo "hs1-render -j 1:        ${t1} s"
 echo "hs1-render -j ${cores}:       ${tn} s"
 echo "cp of the same files:   ${tc} s"
 awk -v a="$t1" -v b="$tn" -v c="$tc" -v n="$cores" 'BEGIN {
-    waves = int((16 + n - 1) / n)
-    printf "speed-up (-j 1 time / -j %d time): %.2f on %d cores (at most %.1f: 16 files in %d rounds)\n", n, a / b, n, 16 / waves, waves
+    printf "speed-up (-j 1 time / -j %d time): %.2f on %d cores (at most %d)\n", n, a / b, n, n
     printf "-j %d time / cp time: %.2f\n", n, b / c
 }'

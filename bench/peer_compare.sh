@@ -1,38 +1,62 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Speed against the tool a user would reach for instead: one 10-minute mono
-# file at 48 kHz (16-bit, made by sox) through hs1-render with a 1 kHz,
-# +6 dB shelf, and through `sox in.wav out.wav treble 6 1000`, in one run.
-# Prints the best of three wall times of each and their ratio. Not part of
-# the test command.
+# Speed against the tools a user would reach for instead, in one run: two
+# 10-minute files at 48 kHz (made by sox), mono 16-bit and stereo 24-bit,
+# each through hs1-render with a 1 kHz, +6 dB shelf, through
+# `sox in.wav out.wav treble 6 1000`, and copied with `cp`, the floor that
+# the disk and the page cache set. The three take turns, run after run, all
+# pinned to the same cores; prints the median wall time of each, their
+# ratios, and the spread of each command's runs (how noisy the machine was).
+# Not part of the test command.
 #
-#   bash bench/peer_compare.sh     (HS1_BENCH_BUILD=DIR builds elsewhere than build/)
+#   bash bench/peer_compare.sh   (HS1_BENCH_BUILD=DIR builds elsewhere than build/;
+#                                 HS1_BENCH_RUNS=N runs each way N times, default 7;
+#                                 HS1_BENCH_CPUS=LIST pins to these cores, default 0-3)
 source "$(dirname "$0")/render_tool.sh"
 
-step "input: 10 minutes of pink noise and a tone, mono, 48 kHz, 16-bit"
-timeout 300 sox -n -r 48000 -c 1 -b 16 "$work/in.wav" synth 600 pinknoise synth 600 sine mix 440 \
-    vol 0.25
+runs="${HS1_BENCH_RUNS:-7}"
+cpus="${HS1_BENCH_CPUS:-0-3}"
+cores=$(taskset -c "$cpus" nproc)
 
-# Best wall time of three runs, in seconds.
-best_of_three() {
-    local best="" start end
-    for _ in 1 2 3; do
-        start=$(date +%s.%N)
-        timeout 600 "$@" >/dev/null 2>&1 || { echo "failed: $*" >&2; exit 1; }
-        end=$(date +%s.%N)
-        best=$(awk -v s="$start" -v e="$end" -v b="$best" \
-            'BEGIN { t = e - s; if (b == "" || t < b) b = t; printf "%.3f", b }')
-    done
-    echo "$best"
+step "input: 10 minutes of pink noise and a tone at 48 kHz, mono 16-bit and stereo 24-bit"
+timeout 300 sox -n -r 48000 -c 1 -b 16 "$work/mono16.wav" synth 600 pinknoise synth 600 sine \
+    mix 440 vol 0.25
+timeout 300 sox -n -r 48000 -c 2 -b 24 "$work/stereo24.wav" synth 600 pinknoise synth 600 sine \
+    mix 440 vol 0.25
+
+# Wall time of one command in seconds, pinned; its output removed first, so
+# that no run pays for replacing the last one's file.
+timed() {
+    local out="$1"
+    shift
+    rm -f "$out"
+    local start end
+    start=$(date +%s.%N)
+    timeout 600 taskset -c "$cpus" "$@" >/dev/null 2>&1 || { echo "failed: $*" >&2; exit 1; }
+    end=$(date +%s.%N)
+    awk -v s="$start" -v e="$end" 'BEGIN { printf "%.4f\n", e - s }'
 }
 
-step "render"
-ours=$(best_of_three "$render" "$work/in.wav" -o "$work/ours.wav" --set Cutoff=1000 --set Gain=6)
-theirs=$(best_of_three sox "$work/in.wav" "$work/sox.wav" treble 6 1000)
-
-echo "hs1-render (Cutoff 1000 Hz, Gain 6 dB): ${ours} s"
-echo "sox treble 6 1000:                      ${theirs} s"
-awk -v a="$ours" -v b="$theirs" 'BEGIN {
-    verdict = (b > a) ? "hs1-render is faster" : "sox is faster"
-    printf "sox time / hs1-render time: %.2f (%s)\n", b / a, verdict
-}'
+for shape in mono16 stereo24; do
+    in="$work/$shape.wav"
+    step "$shape: $runs runs each, interleaved, on cores $cpus"
+    ours=() theirs=() copy=()
+    timed "$work/copy.wav" cp "$in" "$work/copy.wav" >/dev/null # warm the page cache
+    for _ in $(seq "$runs"); do
+        ours+=("$(timed "$work/ours.wav" "$render" "$in" -o "$work/ours.wav" -j "$cores" \
+            --set Cutoff=1000 --set Gain=6)")
+        theirs+=("$(timed "$work/sox.wav" sox "$in" "$work/sox.wav" treble 6 1000)")
+        copy+=("$(timed "$work/copy.wav" cp "$in" "$work/copy.wav")")
+    done
+    to=$(printf '%s\n' "${ours[@]}" | median)
+    ts=$(printf '%s\n' "${theirs[@]}" | median)
+    tc=$(printf '%s\n' "${copy[@]}" | median)
+    echo "$shape hs1-render -j $cores:   ${to} s   (slowest/fastest run $(printf '%s\n' "${ours[@]}" | spread))"
+    echo "$shape sox treble 6 1000: ${ts} s   (slowest/fastest run $(printf '%s\n' "${theirs[@]}" | spread))"
+    echo "$shape cp:                ${tc} s   (slowest/fastest run $(printf '%s\n' "${copy[@]}" | spread))"
+    awk -v a="$to" -v b="$ts" -v c="$tc" -v s="$shape" 'BEGIN {
+        printf "%s sox time / hs1-render time: %.2f (%s)\n", s, b / a,
+            (b > a) ? "hs1-render is faster" : "sox is faster"
+        printf "%s hs1-render time / cp time: %.2f\n", s, a / c
+    }'
+done

@@ -2,7 +2,7 @@
 # Shared by the hs1-render benchmarks: sourced, not run. Installs what they
 # need, builds hs1-render in Release (HS1_BENCH_BUILD=DIR builds elsewhere
 # than build/), and sets $render to it and $work to a scratch directory that
-# is removed at exit.
+# is removed at exit, and defines median and spread.
 source "$(dirname "${BASH_SOURCE[0]}")/../scripts/lib.sh"
 
 ensure_build_packages
@@ -15,3 +15,11 @@ render="$build/tools/hs1-render/hs1-render"
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/hs1-bench.XXXXXX")"
 trap 'rm -rf "$work"' EXIT
+
+# The median and the spread (slowest over fastest) of times, one a line.
+median() {
+    sort -n | awk '{ t[NR] = $1 } END { print (NR % 2) ? t[(NR + 1) / 2] : (t[NR / 2] + t[NR / 2 + 1]) / 2 }'
+}
+spread() {
+    sort -n | awk 'NR == 1 { low = $1 } { high = $1 } END { printf "%.2f", high / low }'
+}

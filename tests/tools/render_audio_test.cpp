@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <numbers>
 #include <ostream>
 #include <string>
@@ -20,6 +21,7 @@
 
 namespace {
 
+namespace fs = std::filesystem;
 using reference::cutoffId;
 using reference::gainId;
 
@@ -120,6 +122,126 @@ TEST_F(RenderAudio, EachChannelOfAStereoFileRendersAsItsOwnMonoFile) {
         ASSERT_TRUE(writeSound(dir / (name + ".wav"), {1, rate, floatWav, stereo.channel(c)}));
         Sound mono = render(dir / (name + ".wav"), settings, name + "-out.wav");
         expectSameBits(rendered.channel(c), mono.samples);
+    }
+}
+
+// A lane of breakpoints in plain units, as the renderer interpolates them.
+struct Lane {
+    ParamID id;
+    std::vector<std::pair<double, double>> points; // seconds, plain value
+    double plainAt(double seconds) const {
+        if (seconds <= points.front().first) {
+            return points.front().second;
+        }
+        for (size_t i = 1; i < points.size(); ++i) {
+            const auto& [t0, v0] = points[i - 1];
+            const auto& [t1, v1] = points[i];
+            if (seconds < t1) {
+                return v0 + (v1 - v0) * (seconds - t0) / (t1 - t0);
+            }
+        }
+        return points.back().second;
+    }
+};
+
+// Both parameters automated over a second, the cutoff down and the gain up
+// and back: a change in most blocks.
+const std::vector<std::string> bothLanes = {"--automate", "Cutoff=0s:8000,1s:300", "--automate",
+                                            "Gain=0s:-9,400ms:12,900ms:3"};
+const std::vector<Lane> bothLanesPoints = {{cutoffId, {{0, 8000}, {1, 300}}},
+                                           {gainId, {{0, -9}, {0.4, 12}, {0.9, 3}}}};
+
+// Each channel of `input` through the test host's own instance, one after
+// the other, with `lanes` sent once per block where they changed.
+std::vector<std::vector<float>> serialRender(PluginModule& module, const Sound& input, int block,
+                                             const std::vector<Lane>& lanes) {
+    std::vector<std::vector<float>> channels;
+    for (int c = 0; c < input.channels; ++c) {
+        reference::Channel channel(module);
+        auto normalizedAt = [&](const Lane& lane, size_t sample) {
+            double plain = lane.plainAt(static_cast<double>(sample) / input.rate);
+            return std::clamp(channel.normalizedFromPlain(lane.id, plain), 0.0, 1.0);
+        };
+        std::vector<std::pair<ParamID, double>> sent;
+        for (const Lane& lane : lanes) {
+            sent.emplace_back(lane.id, normalizedAt(lane, 0));
+        }
+        auto automation = [&](size_t first) {
+            std::vector<std::pair<ParamID, double>> changes;
+            for (size_t i = 0; i < lanes.size(); ++i) {
+                double value = normalizedAt(lanes[i], first);
+                if (value != sent[i].second) {
+                    sent[i].second = value;
+                    changes.emplace_back(lanes[i].id, value);
+                }
+            }
+            return changes;
+        };
+        channels.push_back(channel.render(input.channel(c), input.rate, block, sent, automation));
+    }
+    return channels;
+}
+
+// On one core (the stages in turn on one thread) and on several (reading,
+// each channel and writing on threads of their own, a few chunks apart):
+// every channel as a serial render of it gives,
+// across chunk boundaries (1.3 s is several chunks) and at block sizes that
+// do and do not divide a chunk.
+TEST_F(RenderAudio, ChannelsRenderedAtOnceMatchASerialRenderBitForBit) {
+    Sound input = testSignal(3, rate, 1.3, floatWav);
+    ASSERT_TRUE(writeSound(dir / "three.wav", input));
+    for (int block : {1, 7, 256, 4096}) {
+        std::vector<std::vector<float>> expected =
+            serialRender(module, input, block, bothLanesPoints);
+        for (const char* cores : {"1", "4"}) {
+            SCOPED_TRACE("block " + std::to_string(block) + ", -j " + cores);
+            std::vector<std::string> args = bothLanes;
+            args.insert(args.end(), {"--block", std::to_string(block), "-j", cores});
+            Sound output = render(dir / "three.wav", args, "three-out.wav");
+            ASSERT_EQ(output.channels, 3);
+            for (int c = 0; c < 3; ++c) {
+                SCOPED_TRACE("channel " + std::to_string(c));
+                expectSameBits(output.channel(c), expected[static_cast<size_t>(c)]);
+            }
+        }
+    }
+}
+
+// A batch whose files share the cores chunk by chunk: files of different
+// lengths (one shorter than a chunk) and channel counts, each as a serial
+// render of it alone gives.
+TEST_F(RenderAudio, ABatchOfFilesOfEveryShapeMatchesSerialRendersBitForBit) {
+    struct Shape {
+        const char* name;
+        int channels;
+        double seconds;
+    };
+    const Shape shapes[] = {
+        {"mono.wav", 1, 0.3}, {"stereo.wav", 2, 1.1}, {"quad.wav", 4, 0.7}, {"short.wav", 3, 0.05}};
+    fs::create_directories(dir.path() / "in");
+    fs::create_directories(dir.path() / "out");
+    std::vector<std::string> args;
+    for (const Shape& shape : shapes) {
+        ASSERT_TRUE(writeSound(dir / ("in/" + std::string(shape.name)),
+                               testSignal(shape.channels, rate, shape.seconds, floatWav)));
+        args.push_back(dir / ("in/" + std::string(shape.name)));
+    }
+    args.insert(args.end(), {"-o", dir / "out/", "-j", "3", "--block", "64"});
+    args.insert(args.end(), bothLanes.begin(), bothLanes.end());
+    RunResult run = runRender(args, scratch);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(shape.name);
+        Sound input;
+        Sound output;
+        ASSERT_TRUE(readSound(dir / ("in/" + std::string(shape.name)), input));
+        ASSERT_TRUE(readSound(dir / ("out/" + std::string(shape.name)), output));
+        ASSERT_EQ(output.channels, shape.channels);
+        std::vector<std::vector<float>> expected = serialRender(module, input, 64, bothLanesPoints);
+        for (int c = 0; c < shape.channels; ++c) {
+            SCOPED_TRACE("channel " + std::to_string(c));
+            expectSameBits(output.channel(c), expected[static_cast<size_t>(c)]);
+        }
     }
 }
 

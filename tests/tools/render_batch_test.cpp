@@ -129,7 +129,8 @@ TEST_F(RenderBatch, InterruptedLeavesOnlyFinishedFiles) {
     while (temporaries() < 2 && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    EXPECT_EQ(temporaries(), 2) << "the renders never started";
+    // Files share the two cores chunk by chunk: at least two are under way.
+    EXPECT_GE(temporaries(), 2) << "the renders never started";
     ASSERT_EQ(kill(child, SIGINT), 0);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);

@@ -85,7 +85,7 @@ bool AudioFileWriter::open(const std::string& path, int format, int channels, in
     info.format = format;
     info.channels = channels;
     info.samplerate = fileRate;
-    io_ = CheckedFile{target_.descriptor(), 0};
+    io_ = CheckedFile{target_.descriptor(), 0, {}};
     {
         // A failed open leaves its text in libsndfile's globals.
         std::lock_guard<std::mutex> lock(sndfileOpenLock);
@@ -211,6 +211,7 @@ bool AudioFileWriter::commit(std::string& error) {
     }
     int status = sf_close(file_);
     file_ = nullptr;
+    flushCheckedFile(io_);
     if (status != 0 || io_.firstError != 0) {
         error = failure(status);
         target_.discard();

@@ -2,45 +2,301 @@
 #include "channel_render.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
+
+#include "channel_processor.h"
 
 namespace {
 
-// Frames read from the source at a time: whole blocks, about 8192 frames.
-int64_t chunkFrames(int32_t blockSize) {
+// Frames handed to the writer at a time: whole blocks, about 8192 frames.
+// Encoders and the resampler see the same calls however the render runs.
+int64_t pieceFrames(int32_t blockSize) {
     int64_t blocks = (8192 + blockSize - 1) / blockSize;
     return blocks * blockSize;
 }
 
-// Mono files, the common case, need no shuffling: a plain copy.
-void deinterleave(const std::vector<float>& from, std::vector<std::vector<float>>& to,
-                  size_t frames) {
-    const size_t channels = to.size();
-    if (channels == 1) {
-        std::copy_n(from.begin(), frames, to[0].begin());
-        return;
-    }
-    for (size_t c = 0; c < channels; ++c) {
-        for (size_t i = 0; i < frames; ++i) {
-            to[c][i] = from[i * channels + c];
-        }
-    }
-}
+// A chunk is a few pieces: long enough that handing it on costs little
+// next to the work on it.
+constexpr int64_t piecesPerChunk = 4;
+// Chunks between the reader and the writer: one read, one in the channels,
+// one written, one spare to even out their pace.
+constexpr int64_t chunksInFlight = 4;
 
-void interleave(const std::vector<std::vector<float>>& from, std::vector<float>& to,
-                size_t frames) {
-    const size_t channels = from.size();
-    if (channels == 1) {
-        std::copy_n(from[0].begin(), frames, to.begin());
-        return;
-    }
-    for (size_t c = 0; c < channels; ++c) {
-        for (size_t i = 0; i < frames; ++i) {
-            to[i * channels + c] = from[c][i];
+// A parameter's new value from the block that starts at `frame` of its chunk.
+struct BlockChange {
+    int64_t frame;
+    ParameterValue change;
+};
+
+struct Chunk {
+    std::vector<float> input; // interleaved, as read
+    std::vector<std::vector<float>> channelIn;
+    std::vector<std::vector<float>> channelOut;
+    std::vector<float> output; // interleaved, as written
+    std::vector<BlockChange> changes;
+    int64_t frames = 0;
+};
+
+class ChannelPipeline {
+  public:
+    ChannelPipeline(const PluginInstance& controller, const ParameterPlan& plan, int32_t blockSize,
+                    AudioSource& source, AudioFileWriter& writer, CoreShare& cores,
+                    std::vector<std::unique_ptr<ChannelProcessor>>& processors)
+        : controller_(controller), plan_(plan), blockSize_(blockSize), source_(source),
+          writer_(writer), cores_(cores), processors_(processors),
+          channels_(static_cast<size_t>(source.channels())), piece_(pieceFrames(blockSize)),
+          sent_(plan.valuesAt(controller, 0.0)), processed_(channels_, 0) {
+        const auto frames = static_cast<size_t>(piece_ * piecesPerChunk);
+        for (Chunk& chunk : chunks_) {
+            chunk.input.resize(frames * channels_);
+            chunk.output.resize(frames * channels_);
+            // A mono chunk goes to the plug-in and the writer as it is read.
+            const size_t planar = channels_ > 1 ? frames : 0;
+            chunk.channelIn.assign(channels_, std::vector<float>(planar));
+            chunk.channelOut.assign(channels_, std::vector<float>(frames));
         }
     }
-}
+
+    bool run(const std::function<void(int64_t)>& progress, RenderResult& result,
+             std::string& error) {
+        if (cores_.cores() == 1) {
+            return runInline(progress, result, error);
+        }
+        std::vector<std::thread> threads;
+        threads.emplace_back([this] { readAll(); });
+        for (size_t c = 0; c < channels_; ++c) {
+            threads.emplace_back([this, c] { processAll(c); });
+        }
+        bool written = writeAll(progress, result, error);
+        for (std::thread& thread : threads) {
+            thread.join();
+        }
+        result.nonFiniteInput = nonFinite_;
+        return written;
+    }
+
+  private:
+    // On one core the stages take turns on the calling thread: nothing is
+    // handed between threads, and each chunk stays in that core's cache.
+    bool runInline(const std::function<void(int64_t)>& progress, RenderResult& result,
+                   std::string& error) {
+        Chunk& chunk = chunks_[0];
+        std::vector<ParameterValue> changes;
+        for (readChunk(chunk); chunk.frames > 0; readChunk(chunk)) {
+            for (size_t c = 0; c < channels_; ++c) {
+                processChunk(chunk, c, changes);
+            }
+            if (!writeChunk(chunk, progress, result, error)) {
+                return false;
+            }
+        }
+        result.nonFiniteInput = nonFinite_;
+        return true;
+    }
+
+    Chunk& chunkAt(int64_t sequence) {
+        return chunks_[static_cast<size_t>(sequence % chunksInFlight)];
+    }
+
+    // True once chunk `sequence` is read; false when none comes (the end,
+    // or the writer's failure).
+    bool waitForRead(std::unique_lock<std::mutex>& lock, int64_t sequence) {
+        readDone_.wait(lock, [&] { return stopped_ || sequence < read_ || ended_; });
+        return !stopped_ && sequence < read_;
+    }
+
+    // Each stage sleeps on the condition of the one it waits for.
+    void advance(int64_t& counter, int64_t value, std::condition_variable& waiting) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        counter = value;
+        waiting.notify_all();
+    }
+
+    void readAll() {
+        for (int64_t sequence = 0;; ++sequence) {
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                writtenDone_.wait(lock,
+                                  [&] { return stopped_ || sequence - written_ < chunksInFlight; });
+                if (stopped_) {
+                    return;
+                }
+            }
+            Chunk& chunk = chunkAt(sequence);
+            {
+                CoreTurn turn(cores_);
+                readChunk(chunk);
+            }
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (chunk.frames == 0) {
+                ended_ = true;
+            } else {
+                read_ = sequence + 1;
+            }
+            readDone_.notify_all();
+            processedDone_.notify_all(); // the writer waits for the end too
+            if (ended_) {
+                return;
+            }
+        }
+    }
+
+    // The source's frames, non-finite ones counted, and the automation of
+    // each block that starts in them.
+    void readChunk(Chunk& chunk) {
+        const int64_t capacity = piece_ * piecesPerChunk;
+        chunk.frames = 0;
+        while (chunk.frames < capacity) {
+            int64_t got = source_.read(chunk.input.data() + chunk.frames * channels_,
+                                       capacity - chunk.frames);
+            if (got <= 0) {
+                break;
+            }
+            chunk.frames += got;
+        }
+        nonFinite_.add(chunk.input.data(), chunk.frames, static_cast<int>(channels_), readFrames_);
+        chunk.changes.clear();
+        for (int64_t start = 0; start < chunk.frames; start += blockSize_) {
+            double seconds = static_cast<double>(readFrames_ + start) / source_.rate();
+            for (const AutomationLane& lane : plan_.lanes()) {
+                ParamValue value = plan_.laneValueAt(controller_, lane, seconds);
+                for (ParameterValue& sent : sent_) {
+                    if (sent.first == lane.id && sent.second != value) {
+                        sent.second = value;
+                        chunk.changes.push_back({start, {lane.id, value}});
+                    }
+                }
+            }
+        }
+        readFrames_ += chunk.frames;
+    }
+
+    void processAll(size_t channel) {
+        std::vector<ParameterValue> changes;
+        for (int64_t sequence = 0;; ++sequence) {
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                if (!waitForRead(lock, sequence)) {
+                    return;
+                }
+            }
+            Chunk& chunk = chunkAt(sequence);
+            {
+                CoreTurn turn(cores_);
+                processChunk(chunk, channel, changes);
+            }
+            advance(processed_[channel], sequence + 1, processedDone_);
+        }
+    }
+
+    void processChunk(Chunk& chunk, size_t channel, std::vector<ParameterValue>& changes) {
+        float* in = chunk.input.data();
+        if (channels_ > 1) {
+            in = chunk.channelIn[channel].data();
+            const float* from = chunk.input.data() + channel;
+            for (int64_t i = 0; i < chunk.frames; ++i) {
+                in[i] = from[i * static_cast<int64_t>(channels_)];
+            }
+        }
+        float* out = chunk.channelOut[channel].data();
+        auto next = chunk.changes.begin();
+        for (int64_t start = 0; start < chunk.frames; start += blockSize_) {
+            changes.clear();
+            for (; next != chunk.changes.end() && next->frame == start; ++next) {
+                changes.push_back(next->change);
+            }
+            auto count = static_cast<int32_t>(std::min<int64_t>(chunk.frames - start, blockSize_));
+            processors_[channel]->process(in + start, out + start, count, changes);
+        }
+    }
+
+    bool allProcessed(int64_t sequence) const {
+        return std::all_of(processed_.begin(), processed_.end(),
+                           [&](int64_t done) { return done > sequence; });
+    }
+
+    bool writeAll(const std::function<void(int64_t)>& progress, RenderResult& result,
+                  std::string& error) {
+        for (int64_t sequence = 0;; ++sequence) {
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                processedDone_.wait(
+                    lock, [&] { return allProcessed(sequence) || (ended_ && sequence >= read_); });
+                if (!allProcessed(sequence)) {
+                    return true; // every chunk is written
+                }
+            }
+            Chunk& chunk = chunkAt(sequence);
+            bool written = false;
+            {
+                CoreTurn turn(cores_);
+                written = writeChunk(chunk, progress, result, error);
+            }
+            if (!written) {
+                std::lock_guard<std::mutex> lock(mutex_);
+                stopped_ = true;
+                readDone_.notify_all();
+                writtenDone_.notify_all();
+                return false;
+            }
+            advance(written_, sequence + 1, writtenDone_);
+        }
+    }
+
+    bool writeChunk(Chunk& chunk, const std::function<void(int64_t)>& progress,
+                    RenderResult& result, std::string& error) {
+        float* interleaved = chunk.channelOut[0].data();
+        if (channels_ > 1) {
+            interleaved = chunk.output.data();
+            for (size_t c = 0; c < channels_; ++c) {
+                const float* from = chunk.channelOut[c].data();
+                for (int64_t i = 0; i < chunk.frames; ++i) {
+                    interleaved[i * static_cast<int64_t>(channels_) + c] = from[i];
+                }
+            }
+        }
+        for (int64_t start = 0; start < chunk.frames; start += piece_) {
+            int64_t count = std::min(piece_, chunk.frames - start);
+            if (!writer_.write(interleaved + start * channels_, count, error)) {
+                return false;
+            }
+            result.frames += count;
+            progress(result.frames);
+        }
+        return true;
+    }
+
+    const PluginInstance& controller_;
+    const ParameterPlan& plan_;
+    const int32_t blockSize_;
+    AudioSource& source_;
+    AudioFileWriter& writer_;
+    CoreShare& cores_;
+    std::vector<std::unique_ptr<ChannelProcessor>>& processors_;
+    const size_t channels_;
+    const int64_t piece_;
+    Chunk chunks_[chunksInFlight];
+
+    // The reader's own.
+    std::vector<ParameterValue> sent_; // what each instance has been sent
+    NonFiniteTally nonFinite_;
+    int64_t readFrames_ = 0;
+
+    // Where each stage is, in chunks done; under the lock.
+    std::mutex mutex_;
+    std::condition_variable readDone_;
+    std::condition_variable processedDone_;
+    std::condition_variable writtenDone_;
+    int64_t read_ = 0;
+    bool ended_ = false; // read_ is the number of chunks there are
+    std::vector<int64_t> processed_;
+    int64_t written_ = 0;
+    bool stopped_ = false; // the writer failed
+};
 
 } // namespace
 
@@ -50,62 +306,23 @@ void interleave(const std::vector<std::vector<float>>& from, std::vector<float>&
 // glides to it, so finer points would add nothing it reads.
 bool renderChannels(const PluginModule& module, const PluginInstance& controller,
                     const ParameterPlan& plan, int32_t blockSize, AudioSource& source,
-                    AudioFileWriter& writer, const std::function<void(int64_t)>& progress,
-                    RenderResult& result, std::string& error) {
-    const auto channels = static_cast<size_t>(source.channels());
-    const double rate = source.rate();
-    std::vector<ParameterValue> current = plan.valuesAt(controller, 0.0);
-
-    std::vector<std::unique_ptr<PluginInstance>> instances;
-    for (size_t c = 0; c < channels; ++c) {
-        auto instance = std::make_unique<PluginInstance>();
-        if (!instance->create(module, error) || !instance->start(rate, blockSize, current, error)) {
+                    AudioFileWriter& writer, CoreShare& cores,
+                    const std::function<void(int64_t)>& progress, RenderResult& result,
+                    std::string& error) {
+    const std::vector<ParameterValue> initial = plan.valuesAt(controller, 0.0);
+    std::vector<std::unique_ptr<ChannelProcessor>> processors;
+    for (int c = 0; c < source.channels(); ++c) {
+        processors.push_back(
+            makeChannelProcessor(module, source.rate(), blockSize, initial, error));
+        if (!processors.back()) {
             return false;
         }
-        instances.push_back(std::move(instance));
     }
-
-    const int64_t chunk = chunkFrames(blockSize);
-    std::vector<float> interleaved(static_cast<size_t>(chunk) * channels);
-    std::vector<std::vector<float>> planar(channels,
-                                           std::vector<float>(static_cast<size_t>(chunk)));
-    // Separate output buffers: not every plug-in filters in place.
-    std::vector<std::vector<float>> rendered = planar;
-    ParamChanges changes;
     result = RenderResult{};
-
-    for (;;) {
-        int64_t got = source.read(interleaved.data(), chunk);
-        if (got <= 0) {
-            break;
-        }
-        result.nonFiniteInput.add(interleaved.data(), got, static_cast<int>(channels),
-                                  result.frames);
-        deinterleave(interleaved, planar, static_cast<size_t>(got));
-        for (int64_t start = 0; start < got; start += blockSize) {
-            auto count = static_cast<int32_t>(got - start < blockSize ? got - start : blockSize);
-            changes.clear();
-            double seconds = static_cast<double>(result.frames + start) / rate;
-            for (const AutomationLane& lane : plan.lanes()) {
-                ParamValue value = plan.laneValueAt(controller, lane, seconds);
-                for (ParameterValue& sent : current) {
-                    if (sent.first == lane.id && sent.second != value) {
-                        sent.second = value;
-                        changes.add(lane.id, 0, value);
-                    }
-                }
-            }
-            for (size_t c = 0; c < channels; ++c) {
-                instances[c]->process(planar[c].data() + start, rendered[c].data() + start, count,
-                                      &changes);
-            }
-        }
-        interleave(rendered, interleaved, static_cast<size_t>(got));
-        if (!writer.write(interleaved.data(), got, error)) {
-            return false;
-        }
-        result.frames += got;
-        progress(result.frames);
+    auto pipeline = std::make_unique<ChannelPipeline>(controller, plan, blockSize, source, writer,
+                                                      cores, processors);
+    if (!pipeline->run(progress, result, error)) {
+        return false;
     }
     result.clippedSamples = writer.clippedSamples();
     result.silencedSamples = writer.silencedSamples();

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "audio_file.h"
+#include "core_share.h"
 #include "demo_signal.h"
 #include "file_limit.h"
 #include "progress.h"
@@ -64,6 +65,9 @@ int RenderBatch::run(const PluginModule& module, const ParameterPlan& plan) {
         }
     }
     ProgressLine progress(static_cast<int>(work.size()), totalFrames, totalSeconds);
+    unsigned found = std::thread::hardware_concurrency();
+    const size_t cores = options_.jobs > 0 ? static_cast<size_t>(options_.jobs) : found ? found : 1;
+    CoreShare share(cores);
     std::atomic<size_t> next{0};
     std::atomic<int> failures{0};
     // Each worker takes the next file until none is left.
@@ -72,7 +76,8 @@ int RenderBatch::run(const PluginModule& module, const ParameterPlan& plan) {
             const Entry& entry = *work[i];
             std::string error;
             int64_t rendered = 0;
-            bool written = renderFile(entry.job, module, plan, options_, progress, rendered, error);
+            bool written =
+                renderFile(entry.job, module, plan, options_, share, progress, rendered, error);
             if (!written) {
                 progress.print(stderr, "hs1-render: " + error);
                 ++failures;
@@ -80,20 +85,22 @@ int RenderBatch::run(const PluginModule& module, const ParameterPlan& plan) {
             progress.fileDone(entry.frames - rendered);
         }
     };
-    unsigned cores = std::thread::hardware_concurrency();
-    size_t threads = options_.jobs > 0 ? static_cast<size_t>(options_.jobs) : cores ? cores : 1;
-    threads = threads < work.size() ? threads : work.size();
-    const size_t allowed = workersWithinFileLimit(threads);
-    if (allowed < threads && options_.jobs > 0) {
+    // The cores are shared chunk by chunk, so more files than cores are
+    // rendered at once: the channels of every file in flight keep them all
+    // busy, also while the last files finish.
+    size_t files = cores > 1 ? 2 * cores : 1;
+    files = files < work.size() ? files : work.size();
+    const size_t allowed = workersWithinFileLimit(files);
+    if (allowed < files && options_.jobs > 0) {
         fprintf(stderr, "hs1-render: note: the open-file limit leaves room for %zu files at once\n",
                 allowed);
     }
-    threads = allowed;
-    if (threads <= 1) {
+    files = allowed;
+    if (files <= 1) {
         worker(); // no thread for one file at a time
     } else {
         std::vector<std::thread> pool;
-        for (size_t t = 0; t < threads; ++t) {
+        for (size_t t = 0; t < files; ++t) {
             pool.emplace_back(worker);
         }
         for (std::thread& thread : pool) {

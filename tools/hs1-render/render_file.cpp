@@ -50,8 +50,8 @@ void reportNonFinite(const RenderJob& job, const RenderResult& result, int rate,
 } // namespace
 
 bool renderFile(const RenderJob& job, const PluginModule& module, const ParameterPlan& plan,
-                const RenderOptions& options, ProgressLine& progress, int64_t& rendered,
-                std::string& error) {
+                const RenderOptions& options, CoreShare& cores, ProgressLine& progress,
+                int64_t& rendered, std::string& error) {
     rendered = 0;
     std::unique_ptr<AudioSource> source = openSource(job, options, error);
     if (!source) {
@@ -78,7 +78,7 @@ bool renderFile(const RenderJob& job, const PluginModule& module, const Paramete
     }
     RenderResult result;
     if (!renderChannels(
-            module, controller, plan, options.blockSize, *source, writer,
+            module, controller, plan, options.blockSize, *source, writer, cores,
             [&](int64_t done) {
                 progress.advance(done - rendered);
                 rendered = done;

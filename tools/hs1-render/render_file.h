@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "core_share.h"
 #include "job_plan.h"
 #include "plugin_module.h"
 #include "plugin_settings.h"
@@ -16,9 +17,10 @@
 inline constexpr double defaultRate = 48000;
 
 // Reports the written file on stdout, notes and warnings on stderr, and
-// each rendered chunk to `progress`; `rendered` counts its frames. False, with `error` set, when
+// each rendered chunk to `progress`; `rendered` counts its frames. Its steps
+// run on `cores`, shared with the other files of a batch. False, with `error` set, when
 // the input cannot be read, the output cannot hold it or be written, or the plug-in fails; the
 // output is then left as it was.
 bool renderFile(const RenderJob& job, const PluginModule& module, const ParameterPlan& plan,
-                const RenderOptions& options, ProgressLine& progress, int64_t& rendered,
-                std::string& error);
+                const RenderOptions& options, CoreShare& cores, ProgressLine& progress,
+                int64_t& rendered, std::string& error);

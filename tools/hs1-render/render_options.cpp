@@ -151,7 +151,7 @@ std::unique_ptr<CLI::App> makeApp(RenderOptions& options, OptionTexts& texts) {
          "ending in '/' is a\ndirectory, as with --output-dir");
     text("--output-dir", options.outputDir, "DIR",
          "render every INPUT into DIR under its own name");
-    text("-j,--jobs", texts.jobs, "N", "files rendered at once (default: one per core)");
+    text("-j,--jobs", texts.jobs, "N", "cores to render on (default: all of them)");
     flag("--float", options.floatOutput, "write 32-bit float samples instead");
     flag("--in-place", options.inPlace,
          "let an output replace its own input (refused\notherwise, however the two are named)");
@@ -234,7 +234,7 @@ bool checkTexts(const OptionTexts& texts, RenderOptions& options, std::string& e
     }
     if (texts.jobsGiven) {
         if (!parseWholeNumberText(texts.jobs, 1, maxRenderJobs, whole)) {
-            error = "--jobs wants a whole number of files from 1 to " +
+            error = "--jobs wants a whole number of cores from 1 to " +
                     std::to_string(maxRenderJobs) + ", not '" + texts.jobs + "'";
             return false;
         }

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-// The most files rendered at once (-j).
+// The most cores a render runs on (-j).
 inline constexpr int maxRenderJobs = 256;
 
 struct RenderOptions {
