@@ -17,6 +17,9 @@ fi
 
 step "wine prefix"
 start_wine_prefix
+# Where scripts/wine-exec.sh notes the programs wine failed to start.
+export HS1_RETRY_LOG="$wine_run_dir/retries.log"
+: >"$HS1_RETRY_LOG"
 
 # The build runs Windows programs too (moduleinfo.json is written by one).
 step "build"
@@ -27,4 +30,7 @@ cmake -S "$HS1_ROOT" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DHS1_WERRO
 timeout 1200 cmake --build "$build" -j "$HS1_JOBS"
 
 step "tests under wine"
-timeout 900 ctest --test-dir "$build" --output-on-failure -j "$HS1_JOBS" --timeout 120
+tests_rc=0
+timeout 900 ctest --test-dir "$build" --output-on-failure -j "$HS1_JOBS" --timeout 120 || tests_rc=$?
+cat "$HS1_RETRY_LOG"
+[ "$tests_rc" -eq 0 ] || exit "$tests_rc"
