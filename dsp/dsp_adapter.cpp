@@ -5,7 +5,7 @@
 #include "tl_fast.h"
 #include "tl_hs1.h"
 #include "tl_lp1.h"
-#include "tl_lp1_glide.h"
+#include "tl_hs1_glide.h"
 
 namespace {
 constexpr uint64_t dspParamCutoffHz = 0;
@@ -59,21 +59,8 @@ void dspProcess(dspCoeffs* coeffs, dspState* state, float* const* inputs, float*
     tl_hs1_smoothed_gain dry = coeffs->dry_gain;
     tl_hs1_smoothed_gain wet = coeffs->lp_gain;
     int32_t i = 0;
-    while (i < numSamples && tl_lp1_gliding(&lp)) {
-        int32_t count = numSamples - i;
-        if (count > tl_lp1_glide_max_run) {
-            count = tl_lp1_glide_max_run;
-        }
-        // Filled by tl_lp1_glide for all count (>= 1) samples before it is read.
-        tl_lp1_glide_run run; // NOLINT(cppcoreguidelines-pro-type-member-init): see above
-        tl_lp1_glide(&lp, count, &run);
-        for (int32_t j = 0; j < count; ++j, ++i) {
-            const float x = in[i];
-            // NOLINTNEXTLINE(clang-analyzer-core.CallAndMessage): count >= 1, run is filled
-            const float y = tl_lp1_tick_with(run.k_in[j / 4][j % 4], run.k_state[j / 4][j % 4],
-                                             run.inv_cutoff[j / 4][j % 4], &lp_state, x);
-            out[i] = tl_hs1_mix(&dry, &wet, x, y);
-        }
+    if (tl_lp1_gliding(&lp)) {
+        i = tl_hs1_glide(&lp, &lp_state, &dry, &wet, in, out, numSamples);
     }
     // Settled: the targets stay fixed for the rest of the block, so every
     // coefficient update would return at once and the coefficients are

@@ -1,5 +1,6 @@
 #include "tl_lp1_glide.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -33,7 +34,7 @@ const GlideCase glideCases[] = {
     {"settled", 48000.0f, 1000.0f, 1000.0f, 1000.0f, 1000.0f, 0, 5},
 };
 
-TEST(LowpassGlideRun, MatchesOneUpdatePerSample) {
+TEST(LowpassGlider, MatchesOneUpdatePerSample) {
     for (const GlideCase& k : glideCases) {
         tl_lp1_coeffs c{};
         tl_lp1_init(&c);
@@ -47,16 +48,31 @@ TEST(LowpassGlideRun, MatchesOneUpdatePerSample) {
             tl_lp1_do_update_coeffs(&c, false);
         }
 
+        // Groups of four samples, the last one partial when count asks for it.
         tl_lp1_coeffs batched = c;
-        tl_lp1_glide_run run;
-        tl_lp1_glide(&batched, k.count, &run);
-        for (int32_t j = 0; j < k.count; ++j) {
-            tl_lp1_do_update_coeffs(&c, false);
-            SCOPED_TRACE(::testing::Message() << k.name << ", sample " << j);
-            EXPECT_TRUE(HasBits(run.k_in[j / 4][j % 4], bitsOf(c.k_in)));
-            EXPECT_TRUE(HasBits(run.k_state[j / 4][j % 4], bitsOf(c.k_state)));
-            EXPECT_TRUE(HasBits(run.inv_cutoff[j / 4][j % 4], bitsOf(c.inv_cutoff)));
+        tl_lp1_glider glider;
+        tl_lp1_glider_start(&glider, &batched);
+        tl_lp1_glide_group group;
+        int32_t last_lane = 0;
+        for (int32_t first = 0; first < k.count; first += tl_lp1_glide_lanes) {
+            const int32_t n = std::min(tl_lp1_glide_lanes, k.count - first);
+            tl_lp1_glide_values values;
+            tl_lp1_glide_sines sines;
+            tl_lp1_glider_values(&glider, &batched, n, &values);
+            tl_lp1_glider_sines(&glider, &batched, &values, &sines);
+            tl_lp1_glider_coeffs(&glider, &values, &sines, &group);
+            for (int32_t j = 0; j < n; ++j) {
+                tl_lp1_do_update_coeffs(&c, false);
+                SCOPED_TRACE(::testing::Message() << k.name << ", sample " << first + j);
+                EXPECT_TRUE(HasBits(group.k_in[j], bitsOf(c.k_in)));
+                EXPECT_TRUE(HasBits(group.k_state[j], bitsOf(c.k_state)));
+                EXPECT_TRUE(HasBits(group.inv_cutoff[j], bitsOf(c.inv_cutoff)));
+            }
+            EXPECT_EQ(tl_lp1_glider_settled(&glider, &batched), !tl_lp1_gliding(&c))
+                << k.name << ", after sample " << first + n - 1;
+            last_lane = n - 1;
         }
+        tl_lp1_glider_finish(&group, &batched, last_lane);
         EXPECT_EQ(std::memcmp(&c, &batched, sizeof c), 0) << k.name;
     }
 }
