@@ -1,14 +1,12 @@
 // The high shelf over the samples of a glide, software-pipelined.
 //
-// Each group of four samples needs its lowpass coefficients before it can be
-// filtered: three stages of dependent operations (see tl_lp1_glide.h), none
-// of which depends on the audio. Done one after the other, the processor
-// waits on each stage's chain in turn, and its reorder window is too short to
-// reach past a whole group's. So every pass of the loop filters group g while
-// it runs the last stage of group g + 1, the second of g + 2 and the first of
-// g + 3: four short chains side by side, each fed by the previous pass. The
-// filter reads its coefficients at fixed lanes, with no index arithmetic per
-// sample.
+// Each group of samples (four or eight, the lanes of F) needs its lowpass coefficients before it
+// can be filtered: three stages of dependent operations (see tl_lp1_glide.h), none of which depends
+// on the audio. Done one after the other, the processor waits on each stage's chain in turn, and
+// its reorder window is too short to reach past a whole group's. So every pass of the loop filters
+// group g while it runs the last stage of group g + 1, the second of g + 2 and the first of g + 3:
+// four short chains side by side, each fed by the previous pass. The filter reads its coefficients
+// at fixed lanes, with no index arithmetic per sample.
 #pragma once
 
 #include <stdint.h>
@@ -25,17 +23,19 @@ constexpr int32_t tl_hs1_glide_slots = 4;
 static_assert(tl_hs1_glide_slots > tl_hs1_glide_lead &&
               (tl_hs1_glide_slots & (tl_hs1_glide_slots - 1)) == 0);
 
-struct tl_hs1_glide_slot {
-    tl_lp1_glide_values values;
-    tl_lp1_glide_sines sines;
-    tl_lp1_glide_group coeffs;
+template <typename F> struct tl_hs1_glide_slot {
+    tl_lp1_glide_values<F> values;
+    tl_lp1_glide_sines<F> sines;
+    tl_lp1_glide_group<F> coeffs;
 };
 
-// One group of count (1 to 4) samples with the coefficients of group.
-inline void tl_hs1_glide_filter(const tl_lp1_glide_group* group, tl_lp1_state* s,
+// One group of count (1 to the lanes of F) samples with the coefficients of
+// group.
+template <typename F>
+inline void tl_hs1_glide_filter(const tl_lp1_glide_group<F>* group, tl_lp1_state* s,
                                 tl_hs1_smoothed_gain* dry, tl_hs1_smoothed_gain* wet,
                                 const float* in, float* out, int32_t count) {
-#pragma GCC unroll 4
+#pragma GCC unroll 8
     for (int32_t j = 0; j < count; ++j) {
         const float x = in[j];
         const float y =
@@ -48,20 +48,21 @@ inline void tl_hs1_glide_filter(const tl_lp1_glide_group* group, tl_lp1_state* s
 // same bits, for up to count samples. Returns how many it processed: count,
 // or fewer when the glides end before, at a group boundary past which the
 // coefficients are constants (those left in lp_coeffs).
+template <typename F>
 inline int32_t tl_hs1_glide(tl_lp1_coeffs* lp_coeffs, tl_lp1_state* lp_state,
                             tl_hs1_smoothed_gain* dry_gain, tl_hs1_smoothed_gain* wet_gain,
                             const float* in, float* out, int32_t count) {
-    constexpr int32_t lanes = tl_lp1_glide_lanes;
+    constexpr int32_t lanes = tl_lanes<F>::count;
     constexpr int32_t mask = tl_hs1_glide_slots - 1;
-    // Private copies, which no store to out can change.
+    // Private copies, which no store to out can change: see dspProcess.
     tl_lp1_coeffs lp = *lp_coeffs;
     tl_lp1_state state = *lp_state;
     tl_hs1_smoothed_gain dry = *dry_gain;
     tl_hs1_smoothed_gain wet = *wet_gain;
-    tl_lp1_glider glider;
+    tl_lp1_glider<F> glider;
     tl_lp1_glider_start(&glider, &lp);
     // Each stage reads only what an earlier pass wrote for the same group.
-    tl_hs1_glide_slot ring[tl_hs1_glide_slots]; // NOLINT(cppcoreguidelines-pro-type-member-init)
+    tl_hs1_glide_slot<F> ring[tl_hs1_glide_slots]; // NOLINT(cppcoreguidelines-pro-type-member-init)
 
     const int32_t full_groups = count / lanes;
     const int32_t tail = count % lanes;
@@ -78,12 +79,12 @@ inline int32_t tl_hs1_glide(tl_lp1_coeffs* lp_coeffs, tl_lp1_state* lp_state,
         }
         const int32_t second = g + 2;
         if (second >= 0 && second < end) {
-            tl_hs1_glide_slot* slot = &ring[second & mask];
+            tl_hs1_glide_slot<F>* slot = &ring[second & mask];
             tl_lp1_glider_sines(&glider, &lp, &slot->values, &slot->sines);
         }
         const int32_t third = g + 1;
         if (third >= 0 && third < end) {
-            tl_hs1_glide_slot* slot = &ring[third & mask];
+            tl_hs1_glide_slot<F>* slot = &ring[third & mask];
             tl_lp1_glider_coeffs(&glider, &slot->values, &slot->sines, &slot->coeffs);
         }
         if (g >= 0) {

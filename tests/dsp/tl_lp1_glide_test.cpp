@@ -34,7 +34,8 @@ const GlideCase glideCases[] = {
     {"settled", 48000.0f, 1000.0f, 1000.0f, 1000.0f, 1000.0f, 0, 5},
 };
 
-TEST(LowpassGlider, MatchesOneUpdatePerSample) {
+template <typename F> void matchesOneUpdatePerSample() {
+    constexpr int32_t lanes = tl_lanes<F>::count;
     for (const GlideCase& k : glideCases) {
         tl_lp1_coeffs c{};
         tl_lp1_init(&c);
@@ -48,22 +49,23 @@ TEST(LowpassGlider, MatchesOneUpdatePerSample) {
             tl_lp1_do_update_coeffs(&c, false);
         }
 
-        // Groups of four samples, the last one partial when count asks for it.
+        // Groups of samples, the last one partial when count asks for it.
         tl_lp1_coeffs batched = c;
-        tl_lp1_glider glider;
+        tl_lp1_glider<F> glider;
         tl_lp1_glider_start(&glider, &batched);
-        tl_lp1_glide_group group;
+        tl_lp1_glide_group<F> group;
         int32_t last_lane = 0;
-        for (int32_t first = 0; first < k.count; first += tl_lp1_glide_lanes) {
-            const int32_t n = std::min(tl_lp1_glide_lanes, k.count - first);
-            tl_lp1_glide_values values;
-            tl_lp1_glide_sines sines;
+        for (int32_t first = 0; first < k.count; first += lanes) {
+            const int32_t n = std::min(lanes, k.count - first);
+            tl_lp1_glide_values<F> values;
+            tl_lp1_glide_sines<F> sines;
             tl_lp1_glider_values(&glider, &batched, n, &values);
             tl_lp1_glider_sines(&glider, &batched, &values, &sines);
             tl_lp1_glider_coeffs(&glider, &values, &sines, &group);
             for (int32_t j = 0; j < n; ++j) {
                 tl_lp1_do_update_coeffs(&c, false);
-                SCOPED_TRACE(::testing::Message() << k.name << ", sample " << first + j);
+                SCOPED_TRACE(::testing::Message()
+                             << k.name << ", " << lanes << " lanes, sample " << first + j);
                 EXPECT_TRUE(HasBits(group.k_in[j], bitsOf(c.k_in)));
                 EXPECT_TRUE(HasBits(group.k_state[j], bitsOf(c.k_state)));
                 EXPECT_TRUE(HasBits(group.inv_cutoff[j], bitsOf(c.inv_cutoff)));
@@ -73,8 +75,13 @@ TEST(LowpassGlider, MatchesOneUpdatePerSample) {
             last_lane = n - 1;
         }
         tl_lp1_glider_finish(&group, &batched, last_lane);
-        EXPECT_EQ(std::memcmp(&c, &batched, sizeof c), 0) << k.name;
+        EXPECT_EQ(std::memcmp(&c, &batched, sizeof c), 0) << k.name << ", " << lanes << " lanes";
     }
+}
+
+TEST(LowpassGlider, MatchesOneUpdatePerSample) {
+    matchesOneUpdatePerSample<tl_f32x4>();
+    matchesOneUpdatePerSample<tl_f32x8>();
 }
 
 } // namespace

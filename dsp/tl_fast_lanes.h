@@ -1,0 +1,140 @@
+// Vector versions of the fast approximations that a gliding lowpass needs on
+// every sample, for four and for eight lanes. Each lane gives exactly the bits
+// of the scalar function in tl_fast.h: the float operations are the same, in
+// the same order, and every vector operation rounds lane by lane like its
+// scalar counterpart.
+//
+// Written with the GCC/clang vector extension, so no intrinsics header is
+// needed and the code builds for every target of the plug-in. Eight lanes are
+// meant for functions compiled for AVX2 (see tl_hs1_glide_avx2.cpp); anywhere
+// else the compiler splits them into halves, with the same bits.
+#pragma once
+
+#include <stdint.h>
+#include <bit>
+
+#include "tl_fast.h"
+
+// Every function here is inline and built with the same flags in every
+// translation unit, so the argument passing of eight-lane vectors, which
+// depends on the instruction set, never crosses between differently built
+// code: the compiler's note about it does not apply.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wpsabi"
+#endif
+
+typedef float tl_f32x4 __attribute__((vector_size(16)));
+typedef uint32_t tl_u32x4 __attribute__((vector_size(16)));
+typedef int32_t tl_i32x4 __attribute__((vector_size(16)));
+typedef float tl_f32x8 __attribute__((vector_size(32)));
+typedef uint32_t tl_u32x8 __attribute__((vector_size(32)));
+typedef int32_t tl_i32x8 __attribute__((vector_size(32)));
+
+// The bit-pattern and mask types of a float vector.
+template <typename F> struct tl_lanes;
+template <> struct tl_lanes<tl_f32x4> {
+    typedef tl_u32x4 u;
+    typedef tl_i32x4 i;
+    static constexpr int32_t count = 4;
+};
+template <> struct tl_lanes<tl_f32x8> {
+    typedef tl_u32x8 u;
+    typedef tl_i32x8 i;
+    static constexpr int32_t count = 8;
+};
+
+template <typename V, typename T> inline V tl_fastv_splat_of(T x) {
+    V v;
+    for (int32_t j = 0; j < static_cast<int32_t>(sizeof v / sizeof x); ++j) {
+        v[j] = x;
+    }
+    return v;
+}
+template <typename F> inline F tl_fastv_splat(float x) {
+    return tl_fastv_splat_of<F>(x);
+}
+template <typename F> inline typename tl_lanes<F>::u tl_fastv_splat_bits(uint32_t b) {
+    return tl_fastv_splat_of<typename tl_lanes<F>::u>(b);
+}
+template <typename F> inline typename tl_lanes<F>::u tl_fastv_bits(F x) {
+    return std::bit_cast<typename tl_lanes<F>::u>(x);
+}
+template <typename F> inline F tl_fastv_from_bits(typename tl_lanes<F>::u b) {
+    return std::bit_cast<F>(b);
+}
+template <typename F> inline F tl_fastv_load(const float* p) {
+    F v;
+    for (int32_t j = 0; j < tl_lanes<F>::count; ++j) {
+        v[j] = p[j];
+    }
+    return v;
+}
+
+// Lanes of a where the mask lane is all ones, of b where it is zero.
+template <typename F> inline F tl_fastv_select(typename tl_lanes<F>::i mask, F a, F b) {
+    auto m = std::bit_cast<typename tl_lanes<F>::u>(mask);
+    return tl_fastv_from_bits<F>((tl_fastv_bits(a) & m) | (tl_fastv_bits(b) & ~m));
+}
+
+template <typename F> inline F tl_fastv_rcp(F x) {
+    F r0 = tl_fastv_from_bits<F>(tl_fastv_splat_bits<F>(0x7EF0E840u) - tl_fastv_bits(x));
+    F r1 = (r0 + r0) - ((x * r0) * r0);
+    F r2 = (r1 + r1) - ((x * r1) * r1);
+    return r2;
+}
+
+// Same results as tl_fast_trunc for every input, without its per-lane shift
+// (which SSE2 lacks): below 2^23 in magnitude the integer conversion truncates
+// exactly, and or-ing the sign back turns a zero result into the signed zero
+// that clearing the bits would leave. From 2^23 on (including infinities and
+// NaN) x is returned unchanged, as there.
+template <typename F> inline F tl_fastv_trunc(F x) {
+    typedef typename tl_lanes<F>::i I;
+    auto b = tl_fastv_bits(x);
+    I magnitude = std::bit_cast<I>(b & tl_fastv_splat_bits<F>(0x7FFFFFFFu));
+    I has_fraction = magnitude < tl_fastv_splat_of<I>(int32_t{0x4B000000});
+    // Lanes that take x unchanged convert a zero instead, which is always defined.
+    F convertible = tl_fastv_select(has_fraction, x, tl_fastv_splat<F>(0.0f));
+    F whole = __builtin_convertvector(__builtin_convertvector(convertible, I), F);
+    F signed_whole = tl_fastv_from_bits<F>(tl_fastv_bits(whole) |
+                                           (b & tl_fastv_splat_bits<F>(tl_fast_sign_bit)));
+    return tl_fastv_select(has_fraction, signed_whole, x);
+}
+
+template <typename F> inline F tl_fastv_floor(F x) {
+    F t = tl_fastv_trunc(x);
+    F d = x - t;
+    auto both_negative = (tl_fastv_bits(d) & tl_fastv_bits(x)) >> 31;
+    F step = tl_fastv_from_bits<F>(tl_fastv_splat_bits<F>(0x3F800000u) &
+                                   (tl_fastv_splat_bits<F>(0u) - both_negative));
+    return t - step;
+}
+
+template <typename F> inline F tl_fastv_abs(F x) {
+    return tl_fastv_from_bits<F>(tl_fastv_bits(x) & ~tl_fastv_splat_bits<F>(tl_fast_sign_bit));
+}
+
+template <typename F> inline F tl_fastv_sin_turns(F x) {
+    const F half_pi = tl_fastv_splat<F>(std::bit_cast<float>(0x3FC90FDBu));
+    const F minus_half_pi = tl_fastv_splat<F>(std::bit_cast<float>(0xBFC90FDBu));
+    const F c3 = tl_fastv_splat<F>(std::bit_cast<float>(0xBDE2CB8Fu));
+    const F c2 = tl_fastv_splat<F>(std::bit_cast<float>(0xBD6B0CE4u));
+    const F minus_one = tl_fastv_splat<F>(-1.0f);
+    F phi = x - tl_fastv_floor(x);
+    F s = (phi + phi) + minus_one;
+    F abs_s = tl_fastv_abs(s);
+    F a = tl_fastv_abs((abs_s + abs_s) + minus_one);
+    F y = (a * minus_half_pi) + half_pi;
+    F p = (((y * c3) + c2) * (y * y)) + y;
+    F sign = tl_fastv_from_bits<F>(tl_fastv_splat_bits<F>(0x3F800000u) |
+                                   (~tl_fastv_bits(s) & tl_fastv_splat_bits<F>(tl_fast_sign_bit)));
+    return p * sign;
+}
+
+template <typename F> inline F tl_fastv_tan(F w) {
+    const F inv_two_pi = tl_fastv_splat<F>(std::bit_cast<float>(0x3E22F983u));
+    F u = inv_two_pi * w;
+    F sn = tl_fastv_sin_turns(u);
+    F cs = tl_fastv_sin_turns(u + tl_fastv_splat<F>(0.25f));
+    return tl_fastv_rcp(cs) * sn;
+}

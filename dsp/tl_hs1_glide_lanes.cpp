@@ -1,0 +1,57 @@
+#include "tl_hs1_glide_lanes.h"
+
+#include <stdint.h>
+
+#include "tl_fast_lanes.h"
+#include "tl_hs1_glide.h"
+
+#if defined(__x86_64__)
+#include <cpuid.h>
+// Only this function is built for AVX2, and everything it calls is inlined
+// into it, so no code that runs on any other processor holds an AVX
+// instruction.
+#define TL_HS1_GLIDE_WIDE __attribute__((target("avx2"), flatten))
+#else
+#define TL_HS1_GLIDE_WIDE
+#endif
+
+int32_t tl_hs1_glide_lanes4(tl_lp1_coeffs* lp_coeffs, tl_lp1_state* lp_state,
+                            tl_hs1_smoothed_gain* dry_gain, tl_hs1_smoothed_gain* wet_gain,
+                            const float* in, float* out, int32_t count) {
+    return tl_hs1_glide<tl_f32x4>(lp_coeffs, lp_state, dry_gain, wet_gain, in, out, count);
+}
+
+TL_HS1_GLIDE_WIDE int32_t tl_hs1_glide_lanes8(tl_lp1_coeffs* lp_coeffs, tl_lp1_state* lp_state,
+                                              tl_hs1_smoothed_gain* dry_gain,
+                                              tl_hs1_smoothed_gain* wet_gain, const float* in,
+                                              float* out, int32_t count) {
+    return tl_hs1_glide<tl_f32x8>(lp_coeffs, lp_state, dry_gain, wet_gain, in, out, count);
+}
+
+int32_t tl_hs1_glide_widest_lanes(void) {
+#if defined(__x86_64__)
+    unsigned int eax = 0;
+    unsigned int ebx = 0;
+    unsigned int ecx = 0;
+    unsigned int edx = 0;
+    constexpr unsigned int osxsave = 1u << 27;
+    constexpr unsigned int avx = 1u << 28;
+    constexpr unsigned int avx2 = 1u << 5;
+    if (__get_cpuid(1, &eax, &ebx, &ecx, &edx) == 0 || (ecx & (osxsave | avx)) != (osxsave | avx)) {
+        return 4;
+    }
+    // The system must save and restore the SSE and AVX register state.
+    unsigned int xcr0_low = 0;
+    unsigned int xcr0_high = 0;
+    __asm__("xgetbv" : "=a"(xcr0_low), "=d"(xcr0_high) : "c"(0));
+    if ((xcr0_low & 6u) != 6u) {
+        return 4;
+    }
+    if (__get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx) == 0 || (ebx & avx2) == 0) {
+        return 4;
+    }
+    return 8;
+#else
+    return 4;
+#endif
+}
