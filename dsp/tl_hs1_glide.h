@@ -44,6 +44,47 @@ inline void tl_hs1_glide_filter(const tl_lp1_glide_group<F>* group, tl_lp1_state
     }
 }
 
+// A pass with every stage present, all groups whole: the common one. The
+// glide steps of the first stage go one per filtered sample and the other two
+// stages between the samples, so that the processor's window, which holds
+// only part of a pass, always sees filter and coefficient work side by side.
+template <typename F>
+inline void tl_hs1_glide_full_pass(const tl_lp1_glider<F>* glider, tl_lp1_coeffs* lp,
+                                   tl_hs1_glide_slot<F>* first, tl_hs1_glide_slot<F>* second,
+                                   tl_hs1_glide_slot<F>* third, const tl_hs1_glide_slot<F>* now,
+                                   tl_lp1_state* s, tl_hs1_smoothed_gain* dry,
+                                   tl_hs1_smoothed_gain* wet, const float* in, float* out) {
+    constexpr int32_t lanes = tl_lanes<F>::count;
+    const tl_smoother_coeffs* smoother = &lp->smoother;
+    const float warp_target = glider->warp_target;
+    const float cutoff_target = lp->cutoff;
+    float warp = lp->warp_cur;
+    float cutoff = lp->cutoff_cur;
+    F warp_steps;
+    F cutoff_steps;
+#pragma GCC unroll 8
+    for (int32_t j = 0; j < lanes; ++j) {
+        const float x = in[j];
+        const float y = tl_lp1_tick_with(now->coeffs.k_in[j], now->coeffs.k_state[j],
+                                         now->coeffs.inv_cutoff[j], s, x);
+        out[j] = tl_hs1_mix(dry, wet, x, y);
+        warp = tl_smoother_step(smoother, warp, warp_target);
+        warp_steps[j] = warp;
+        cutoff = tl_smoother_step(smoother, cutoff, cutoff_target);
+        cutoff_steps[j] = cutoff;
+        if (j == lanes / 4) {
+            tl_lp1_glider_sines(glider, lp, &second->values, &second->sines);
+        }
+        if (j == (3 * lanes) / 4) {
+            tl_lp1_glider_coeffs(glider, &third->values, &third->sines, &third->coeffs);
+        }
+    }
+    first->values.warp =
+        tl_lp1_glide_sticky_group(smoother, &lp->warp_cur, warp_target, warp_steps);
+    first->values.cutoff =
+        tl_lp1_glide_sticky_group(smoother, &lp->cutoff_cur, cutoff_target, cutoff_steps);
+}
+
 // The samples of tl_hs1_tick from in to out while the lowpass glides, with the
 // same bits, for up to count samples. Returns how many it processed: count,
 // or fewer when the glides end before, at a group boundary past which the
@@ -70,6 +111,16 @@ inline int32_t tl_hs1_glide(tl_lp1_coeffs* lp_coeffs, tl_lp1_state* lp_state,
     int32_t end = groups; // becomes the group after which the glides are over
     for (int32_t g = -tl_hs1_glide_lead; g < end; ++g) {
         const int32_t first = g + tl_hs1_glide_lead;
+        if (g >= 0 && first < full_groups && first < end) {
+            tl_hs1_glide_full_pass(&glider, &lp, &ring[first & mask], &ring[(g + 2) & mask],
+                                   &ring[(g + 1) & mask], &ring[g & mask], &state, &dry, &wet,
+                                   in + (g * lanes), out + (g * lanes));
+            if (tl_lp1_glider_settled(&glider, &lp)) {
+                end = first + 1;
+            }
+            continue;
+        }
+        // The passes that fill and drain the pipeline, and the partial group.
         if (first < end) {
             const int32_t n = first < full_groups ? lanes : tail;
             tl_lp1_glider_values(&glider, &lp, n, &ring[first & mask].values);

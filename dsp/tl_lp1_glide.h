@@ -63,43 +63,55 @@ template <typename F> inline void tl_lp1_glider_start(tl_lp1_glider<F>* g, const
     g->inv_cutoff = tl_fastv_splat<F>(c->inv_cutoff);
 }
 
-// Values after each of count (1 to the lanes of F) samples of a sticky glide,
-// the lanes past count padded with the final one: the bits of
-// tl_smoother_glide_sticky. A whole group that does not snap is the common
-// case: its steps chain only through the value, and the snap tests of all of
-// them are done at once, off that chain, with the same operations lane by
-// lane.
+// The values of a whole group of a sticky glide from value toward target,
+// given steps, the plain steps from value (tl_smoother_step after tl_smoother_step,
+// lane j after j + 1 of them): the bits of tl_smoother_glide_sticky. A group
+// that does not snap is the common case: its steps chain only through the
+// value, and the snap tests of all of them are done at once, off that chain,
+// with the same operations lane by lane. Updates value to the last lane.
 template <typename F>
-inline F tl_lp1_glide_sticky(const tl_smoother_coeffs* s, float* value, float target,
-                             int32_t count) {
+inline F tl_lp1_glide_sticky_group(const tl_smoother_coeffs* s, float* value, float target,
+                                   F steps) {
     constexpr int32_t lanes = tl_lanes<F>::count;
     const float y = *value;
     if (y == target) {
         return tl_fastv_splat<F>(y);
     }
-    if (count == lanes) {
-        F h;
-        float step = y;
+    const F d = steps - tl_fastv_splat<F>(target);
+    const F limit = tl_fastv_splat<F>((s->thr_sq * target) * target);
+    const auto snaps = std::bit_cast<typename tl_lanes<F>::u>((d * d) <= limit);
+    uint32_t any = 0;
 #pragma GCC unroll 8
-        for (int32_t j = 0; j < lanes; ++j) {
-            step = ((step - target) * s->pole) + target;
-            h[j] = step;
-        }
-        const F d = h - tl_fastv_splat<F>(target);
-        const F limit = tl_fastv_splat<F>((s->thr_sq * target) * target);
-        const auto snaps = std::bit_cast<typename tl_lanes<F>::u>((d * d) <= limit);
-        uint32_t any = 0;
-#pragma GCC unroll 8
-        for (int32_t j = 0; j < lanes; ++j) {
-            any |= snaps[j];
-        }
-        if (any == 0) {
-            *value = step;
-            return h;
-        }
+    for (int32_t j = 0; j < lanes; ++j) {
+        any |= snaps[j];
+    }
+    if (any == 0) {
+        *value = steps[lanes - 1];
+        return steps;
     }
     alignas(sizeof(F)) float values[lanes];
-    *value = tl_smoother_glide_sticky(s, y, target, count, values);
+    *value = tl_smoother_glide_sticky(s, y, target, lanes, values);
+    return tl_fastv_load<F>(values);
+}
+
+// Values after each of count (1 to the lanes of F) samples of a sticky glide,
+// the lanes past count padded with the final one, as above.
+template <typename F>
+inline F tl_lp1_glide_sticky(const tl_smoother_coeffs* s, float* value, float target,
+                             int32_t count) {
+    constexpr int32_t lanes = tl_lanes<F>::count;
+    if (count == lanes) {
+        F steps;
+        float step = *value;
+#pragma GCC unroll 8
+        for (int32_t j = 0; j < lanes; ++j) {
+            step = tl_smoother_step(s, step, target);
+            steps[j] = step;
+        }
+        return tl_lp1_glide_sticky_group(s, value, target, steps);
+    }
+    alignas(sizeof(F)) float values[lanes];
+    *value = tl_smoother_glide_sticky(s, *value, target, count, values);
     for (int32_t j = count; j < lanes; ++j) {
         values[j] = *value;
     }
