@@ -15,14 +15,6 @@
 
 #include "tl_fast.h"
 
-// Every function here is inline and built with the same flags in every
-// translation unit, so the argument passing of eight-lane vectors, which
-// depends on the instruction set, never crosses between differently built
-// code: the compiler's note about it does not apply.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wpsabi"
-#endif
-
 typedef float tl_f32x4 __attribute__((vector_size(16)));
 typedef uint32_t tl_u32x4 __attribute__((vector_size(16)));
 typedef int32_t tl_i32x4 __attribute__((vector_size(16)));
