@@ -21,17 +21,21 @@ typedef int32_t tl_i32x4 __attribute__((vector_size(16)));
 typedef float tl_f32x8 __attribute__((vector_size(32)));
 typedef uint32_t tl_u32x8 __attribute__((vector_size(32)));
 typedef int32_t tl_i32x8 __attribute__((vector_size(32)));
+typedef uint64_t tl_u64x2 __attribute__((vector_size(16)));
+typedef uint64_t tl_u64x4 __attribute__((vector_size(32)));
 
-// The bit-pattern and mask types of a float vector.
+// The bit-pattern and mask types of a float vector, and its lanes two by two.
 template <typename F> struct tl_lanes;
 template <> struct tl_lanes<tl_f32x4> {
     typedef tl_u32x4 u;
     typedef tl_i32x4 i;
+    typedef tl_u64x2 pairs;
     static constexpr int32_t count = 4;
 };
 template <> struct tl_lanes<tl_f32x8> {
     typedef tl_u32x8 u;
     typedef tl_i32x8 i;
+    typedef tl_u64x4 pairs;
     static constexpr int32_t count = 8;
 };
 
@@ -106,13 +110,34 @@ template <typename F> inline F tl_fastv_abs(F x) {
     return tl_fastv_from_bits<F>(tl_fastv_bits(x) & ~tl_fastv_splat_bits<F>(tl_fast_sign_bit));
 }
 
-template <typename F> inline F tl_fastv_sin_turns(F x) {
+// True when any lane of a comparison's result is set; read two lanes at a
+// time.
+template <typename F> inline bool tl_fastv_any(typename tl_lanes<F>::i mask) {
+    const auto pairs = std::bit_cast<typename tl_lanes<F>::pairs>(mask);
+    uint64_t any = 0;
+#pragma GCC unroll 4
+    for (int32_t j = 0; j < tl_lanes<F>::count / 2; ++j) {
+        any |= pairs[j];
+    }
+    return any != 0;
+}
+
+// Lanes outside [+0, 1), and true when there are none: in it, the bits are
+// below those of 1 (so no sign, and no NaN).
+template <typename F> inline auto tl_fastv_not_unit(F x) {
+    return tl_fastv_bits(x) >= tl_fastv_splat_bits<F>(0x3F800000u);
+}
+template <typename F> inline bool tl_fastv_all_unit(F x) {
+    return !tl_fastv_any<F>(tl_fastv_not_unit(x));
+}
+
+// tl_fastv_sin_turns from phi = x - floor(x).
+template <typename F> inline F tl_fastv_sin_turns_of_phase(F phi) {
     const F half_pi = tl_fastv_splat<F>(std::bit_cast<float>(0x3FC90FDBu));
     const F minus_half_pi = tl_fastv_splat<F>(std::bit_cast<float>(0xBFC90FDBu));
     const F c3 = tl_fastv_splat<F>(std::bit_cast<float>(0xBDE2CB8Fu));
     const F c2 = tl_fastv_splat<F>(std::bit_cast<float>(0xBD6B0CE4u));
     const F minus_one = tl_fastv_splat<F>(-1.0f);
-    F phi = x - tl_fastv_floor(x);
     F s = (phi + phi) + minus_one;
     F abs_s = tl_fastv_abs(s);
     F a = tl_fastv_abs((abs_s + abs_s) + minus_one);
@@ -121,6 +146,16 @@ template <typename F> inline F tl_fastv_sin_turns(F x) {
     F sign = tl_fastv_from_bits<F>(tl_fastv_splat_bits<F>(0x3F800000u) |
                                    (~tl_fastv_bits(s) & tl_fastv_splat_bits<F>(tl_fast_sign_bit)));
     return p * sign;
+}
+
+template <typename F> inline F tl_fastv_sin_turns(F x) {
+    return tl_fastv_sin_turns_of_phase(x - tl_fastv_floor(x));
+}
+
+// tl_fastv_sin_turns for x with tl_fastv_all_unit(x), the same bits: floor(x)
+// is +0 there, so only its subtraction remains.
+template <typename F> inline F tl_fastv_sin_turns_unit(F x) {
+    return tl_fastv_sin_turns_of_phase(x - tl_fastv_splat<F>(0.0f));
 }
 
 template <typename F> inline F tl_fastv_tan(F w) {

@@ -79,13 +79,7 @@ inline F tl_lp1_glide_sticky_group(const tl_smoother_coeffs* s, float* value, fl
     }
     const F d = steps - tl_fastv_splat<F>(target);
     const F limit = tl_fastv_splat<F>((s->thr_sq * target) * target);
-    const auto snaps = std::bit_cast<typename tl_lanes<F>::u>((d * d) <= limit);
-    uint32_t any = 0;
-#pragma GCC unroll 8
-    for (int32_t j = 0; j < lanes; ++j) {
-        any |= snaps[j];
-    }
-    if (any == 0) {
+    if (!tl_fastv_any<F>((d * d) <= limit)) {
         *value = steps[lanes - 1];
         return steps;
     }
@@ -142,8 +136,16 @@ inline void tl_lp1_glider_sines(const tl_lp1_glider<F>* g, const tl_lp1_coeffs* 
         F w = v->warp * tl_fastv_splat<F>(c->pi_over_fs);
         w = tl_fastv_select(w < max_angle, w, max_angle);
         const F u = inv_two_pi * w;
-        out->sin = tl_fastv_sin_turns(u);
-        out->cos = tl_fastv_sin_turns(u + tl_fastv_splat<F>(0.25f));
+        const F u_cos = u + tl_fastv_splat<F>(0.25f);
+        // The angle lies in [0, 0.499 pi] unless the prewarp frequency is
+        // negative or not a number, so both phases are in [0, 1).
+        if (!tl_fastv_any<F>(tl_fastv_not_unit(u) | tl_fastv_not_unit(u_cos))) {
+            out->sin = tl_fastv_sin_turns_unit(u);
+            out->cos = tl_fastv_sin_turns_unit(u_cos);
+        } else {
+            out->sin = tl_fastv_sin_turns(u);
+            out->cos = tl_fastv_sin_turns(u_cos);
+        }
     }
     out->inv_cutoff = g->cutoff_moves ? tl_fastv_rcp(v->cutoff) : g->inv_cutoff;
 }

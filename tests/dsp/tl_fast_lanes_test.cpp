@@ -80,6 +80,31 @@ template <typename F> void approximationsMatchScalar() {
         SameBitsInEveryLane<F>(tl_fast_tan, tl_fastv_tan<F>, {0.0f, -0.0f, 1.5676547f, 1e-30f}));
 }
 
+// The sine without its floor, over the whole of [+0, 1) that admits it: zero,
+// subnormals, the quarter turns and the largest float below 1. Just outside
+// it, the check refuses.
+template <typename F> void sineOfUnitPhaseMatchesScalar() {
+    std::vector<float> args = evenlySpaced(0.0f, 0.99999994f, 50000);
+    for (uint32_t b : {0x00000000u, 0x00000001u, 0x007FFFFFu, 0x00800000u, 0x3E800000u, 0x3F000000u,
+                       0x3F400000u, 0x3F7FFFFFu}) {
+        args.push_back(floatOf(b));
+    }
+    for (float x : args) {
+        ASSERT_TRUE(tl_fastv_all_unit(tl_fastv_splat<F>(x))) << x;
+    }
+    EXPECT_TRUE(SameBitsInEveryLane<F>(tl_fast_sin_turns, tl_fastv_sin_turns_unit<F>, args));
+    for (uint32_t b : {0x80000000u, 0x3F800000u, 0xBF000000u, 0x7FC00000u, 0x7F800000u}) {
+        F x = tl_fastv_splat<F>(0.5f);
+        x[tl_lanes<F>::count - 1] = floatOf(b);
+        EXPECT_FALSE(tl_fastv_all_unit(x)) << std::hex << b;
+    }
+}
+
+TEST(FastMathLanes, SineOfUnitPhaseMatchesScalar) {
+    sineOfUnitPhaseMatchesScalar<tl_f32x4>();
+    sineOfUnitPhaseMatchesScalar<tl_f32x8>();
+}
+
 TEST(FastMathLanes, ApproximationsMatchScalar) {
     approximationsMatchScalar<tl_f32x4>();
     approximationsMatchScalar<tl_f32x8>();
