@@ -13,7 +13,7 @@ constexpr uint64_t dspParamGainDb = 1;
 
 // The lanes of the glide path, chosen once by the first dspInit; every
 // instance and thread would choose the same.
-int32_t glideLanes = 0;
+int32_t glideLanes = 0; // NOLINT(cppcoreguidelines-avoid-non-const-global-variables): see above
 } // namespace
 
 void dspInit(dspCoeffs* coeffs) {

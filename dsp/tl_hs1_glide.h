@@ -9,6 +9,7 @@
 // at fixed lanes, with no index arithmetic per sample.
 #pragma once
 
+#include <stddef.h>
 #include <stdint.h>
 
 #include "tl_hs1.h"
@@ -85,6 +86,76 @@ inline void tl_hs1_glide_full_pass(const tl_lp1_glider<F>* glider, tl_lp1_coeffs
         tl_lp1_glide_sticky_group(smoother, &lp->cutoff_cur, cutoff_target, cutoff_steps);
 }
 
+// Everything a glide run works on: private copies of the records, which no
+// store to out can change (see dspProcess), and the ring of groups.
+template <typename F> struct tl_hs1_glide_run {
+    tl_lp1_coeffs lp;
+    tl_lp1_state state;
+    tl_hs1_smoothed_gain dry;
+    tl_hs1_smoothed_gain wet;
+    tl_lp1_glider<F> glider;
+    // Each stage reads only what an earlier pass wrote for the same group.
+    tl_hs1_glide_slot<F> ring[tl_hs1_glide_slots];
+    const float* in;
+    float* out;
+    int32_t full_groups;
+    int32_t tail; // samples of the partial last group, or 0
+    int32_t end;  // groups to filter: up to the one where the glides end
+};
+
+template <typename F>
+inline tl_hs1_glide_slot<F>* tl_hs1_glide_slot_of(tl_hs1_glide_run<F>* r, int32_t group) {
+    return &r->ring[group & (tl_hs1_glide_slots - 1)];
+}
+
+template <typename F>
+inline int32_t tl_hs1_glide_samples_of(const tl_hs1_glide_run<F>* r, int32_t group) {
+    return group < r->full_groups ? tl_lanes<F>::count : r->tail;
+}
+
+template <typename F> inline void tl_hs1_glide_note_settled(tl_hs1_glide_run<F>* r, int32_t group) {
+    if (tl_lp1_glider_settled(&r->glider, &r->lp)) {
+        r->end = group + 1;
+    }
+}
+
+// The pass that filters group g, in the steady part of the pipeline.
+template <typename F> inline void tl_hs1_glide_full(tl_hs1_glide_run<F>* r, int32_t g) {
+    const ptrdiff_t at = static_cast<ptrdiff_t>(g) * tl_lanes<F>::count;
+    const int32_t first = g + tl_hs1_glide_lead;
+    tl_hs1_glide_full_pass(&r->glider, &r->lp, tl_hs1_glide_slot_of(r, first),
+                           tl_hs1_glide_slot_of(r, g + 2), tl_hs1_glide_slot_of(r, g + 1),
+                           tl_hs1_glide_slot_of(r, g), &r->state, &r->dry, &r->wet, r->in + at,
+                           r->out + at);
+    tl_hs1_glide_note_settled(r, first);
+}
+
+// A pass that fills or drains the pipeline, or has the partial group: each
+// stage only for a group that exists.
+template <typename F> inline void tl_hs1_glide_edge(tl_hs1_glide_run<F>* r, int32_t g) {
+    const int32_t first = g + tl_hs1_glide_lead;
+    if (first < r->end) {
+        tl_lp1_glider_values(&r->glider, &r->lp, tl_hs1_glide_samples_of(r, first),
+                             &tl_hs1_glide_slot_of(r, first)->values);
+        tl_hs1_glide_note_settled(r, first);
+    }
+    const int32_t second = g + 2;
+    if (second >= 0 && second < r->end) {
+        tl_hs1_glide_slot<F>* slot = tl_hs1_glide_slot_of(r, second);
+        tl_lp1_glider_sines(&r->glider, &r->lp, &slot->values, &slot->sines);
+    }
+    const int32_t third = g + 1;
+    if (third >= 0 && third < r->end) {
+        tl_hs1_glide_slot<F>* slot = tl_hs1_glide_slot_of(r, third);
+        tl_lp1_glider_coeffs(&r->glider, &slot->values, &slot->sines, &slot->coeffs);
+    }
+    if (g >= 0) {
+        const ptrdiff_t at = static_cast<ptrdiff_t>(g) * tl_lanes<F>::count;
+        tl_hs1_glide_filter(&tl_hs1_glide_slot_of(r, g)->coeffs, &r->state, &r->dry, &r->wet,
+                            r->in + at, r->out + at, tl_hs1_glide_samples_of(r, g));
+    }
+}
+
 // The samples of tl_hs1_tick from in to out while the lowpass glides, with the
 // same bits, for up to count samples. Returns how many it processed: count,
 // or fewer when the glides end before, at a group boundary past which the
@@ -94,62 +165,33 @@ inline int32_t tl_hs1_glide(tl_lp1_coeffs* lp_coeffs, tl_lp1_state* lp_state,
                             tl_hs1_smoothed_gain* dry_gain, tl_hs1_smoothed_gain* wet_gain,
                             const float* in, float* out, int32_t count) {
     constexpr int32_t lanes = tl_lanes<F>::count;
-    constexpr int32_t mask = tl_hs1_glide_slots - 1;
-    // Private copies, which no store to out can change: see dspProcess.
-    tl_lp1_coeffs lp = *lp_coeffs;
-    tl_lp1_state state = *lp_state;
-    tl_hs1_smoothed_gain dry = *dry_gain;
-    tl_hs1_smoothed_gain wet = *wet_gain;
-    tl_lp1_glider<F> glider;
-    tl_lp1_glider_start(&glider, &lp);
-    // Each stage reads only what an earlier pass wrote for the same group.
-    tl_hs1_glide_slot<F> ring[tl_hs1_glide_slots]; // NOLINT(cppcoreguidelines-pro-type-member-init)
-
-    const int32_t full_groups = count / lanes;
-    const int32_t tail = count % lanes;
-    const int32_t groups = full_groups + (tail != 0 ? 1 : 0);
-    int32_t end = groups; // becomes the group after which the glides are over
-    for (int32_t g = -tl_hs1_glide_lead; g < end; ++g) {
+    // The ring is written before it is read, group by group.
+    tl_hs1_glide_run<F> r; // NOLINT(cppcoreguidelines-pro-type-member-init)
+    r.lp = *lp_coeffs;
+    r.state = *lp_state;
+    r.dry = *dry_gain;
+    r.wet = *wet_gain;
+    tl_lp1_glider_start(&r.glider, &r.lp);
+    r.in = in;
+    r.out = out;
+    r.full_groups = count / lanes;
+    r.tail = count % lanes;
+    const int32_t groups = r.full_groups + (r.tail != 0 ? 1 : 0);
+    r.end = groups;
+    for (int32_t g = -tl_hs1_glide_lead; g < r.end; ++g) {
         const int32_t first = g + tl_hs1_glide_lead;
-        if (g >= 0 && first < full_groups && first < end) {
-            tl_hs1_glide_full_pass(&glider, &lp, &ring[first & mask], &ring[(g + 2) & mask],
-                                   &ring[(g + 1) & mask], &ring[g & mask], &state, &dry, &wet,
-                                   in + (g * lanes), out + (g * lanes));
-            if (tl_lp1_glider_settled(&glider, &lp)) {
-                end = first + 1;
-            }
-            continue;
-        }
-        // The passes that fill and drain the pipeline, and the partial group.
-        if (first < end) {
-            const int32_t n = first < full_groups ? lanes : tail;
-            tl_lp1_glider_values(&glider, &lp, n, &ring[first & mask].values);
-            if (tl_lp1_glider_settled(&glider, &lp)) {
-                end = first + 1;
-            }
-        }
-        const int32_t second = g + 2;
-        if (second >= 0 && second < end) {
-            tl_hs1_glide_slot<F>* slot = &ring[second & mask];
-            tl_lp1_glider_sines(&glider, &lp, &slot->values, &slot->sines);
-        }
-        const int32_t third = g + 1;
-        if (third >= 0 && third < end) {
-            tl_hs1_glide_slot<F>* slot = &ring[third & mask];
-            tl_lp1_glider_coeffs(&glider, &slot->values, &slot->sines, &slot->coeffs);
-        }
-        if (g >= 0) {
-            const int32_t n = g < full_groups ? lanes : tail;
-            const int32_t at = g * lanes;
-            tl_hs1_glide_filter(&ring[g & mask].coeffs, &state, &dry, &wet, in + at, out + at, n);
+        if (g >= 0 && first < r.full_groups && first < r.end) {
+            tl_hs1_glide_full(&r, g);
+        } else {
+            tl_hs1_glide_edge(&r, g);
         }
     }
 
-    const int32_t done = end < groups ? end * lanes : count;
-    tl_lp1_glider_finish(&ring[(end - 1) & mask].coeffs, &lp, (done - 1) % lanes);
-    *lp_coeffs = lp;
-    *lp_state = state;
-    dry_gain->current = dry.current;
-    wet_gain->current = wet.current;
+    const int32_t done = r.end < groups ? r.end * lanes : count;
+    tl_lp1_glider_finish(&tl_hs1_glide_slot_of(&r, r.end - 1)->coeffs, &r.lp, (done - 1) % lanes);
+    *lp_coeffs = r.lp;
+    *lp_state = r.state;
+    dry_gain->current = r.dry.current;
+    wet_gain->current = r.wet.current;
     return done;
 }
