@@ -5,19 +5,22 @@
 #include "tl_fast_lanes.h"
 #include "tl_hs1_glide.h"
 
+// Everything a glide path calls is inlined into it: a call inside the loop
+// would send the whole filter state through memory. On x86-64 the eight-lane
+// path is built for AVX2, and only it, so no code that runs on any other
+// processor holds an AVX instruction.
+#define TL_HS1_GLIDE_PATH __attribute__((flatten))
 #if defined(__x86_64__)
 #include <cpuid.h>
-// Only this function is built for AVX2, and everything it calls is inlined
-// into it, so no code that runs on any other processor holds an AVX
-// instruction.
 #define TL_HS1_GLIDE_WIDE __attribute__((target("avx2"), flatten))
 #else
-#define TL_HS1_GLIDE_WIDE
+#define TL_HS1_GLIDE_WIDE TL_HS1_GLIDE_PATH
 #endif
 
-int32_t tl_hs1_glide_lanes4(tl_lp1_coeffs* lp_coeffs, tl_lp1_state* lp_state,
-                            tl_hs1_smoothed_gain* dry_gain, tl_hs1_smoothed_gain* wet_gain,
-                            const float* in, float* out, int32_t count) {
+TL_HS1_GLIDE_PATH int32_t tl_hs1_glide_lanes4(tl_lp1_coeffs* lp_coeffs, tl_lp1_state* lp_state,
+                                              tl_hs1_smoothed_gain* dry_gain,
+                                              tl_hs1_smoothed_gain* wet_gain, const float* in,
+                                              float* out, int32_t count) {
     return tl_hs1_glide<tl_f32x4>(lp_coeffs, lp_state, dry_gain, wet_gain, in, out, count);
 }
 
