@@ -15,6 +15,13 @@
 
 #include "tl_fast.h"
 
+// Forced inline: the glide paths are built for their own instruction sets
+// (see tl_hs1_glide_lanes.cpp), and a helper left out of line would run with
+// the module's default one and pass vectors by another convention. For the
+// same reason vectors are reinterpreted with the builtin, never with
+// std::bit_cast, which is a function of the library.
+#define TL_LANES_INLINE inline __attribute__((always_inline))
+
 typedef float tl_f32x4 __attribute__((vector_size(16)));
 typedef uint32_t tl_u32x4 __attribute__((vector_size(16)));
 typedef int32_t tl_i32x4 __attribute__((vector_size(16)));
@@ -39,26 +46,26 @@ template <> struct tl_lanes<tl_f32x8> {
     static constexpr int32_t count = 8;
 };
 
-template <typename V, typename T> inline V tl_fastv_splat_of(T x) {
+template <typename V, typename T> TL_LANES_INLINE V tl_fastv_splat_of(T x) {
     V v;
     for (int32_t j = 0; j < static_cast<int32_t>(sizeof v / sizeof x); ++j) {
         v[j] = x;
     }
     return v;
 }
-template <typename F> inline F tl_fastv_splat(float x) {
+template <typename F> TL_LANES_INLINE F tl_fastv_splat(float x) {
     return tl_fastv_splat_of<F>(x);
 }
-template <typename F> inline typename tl_lanes<F>::u tl_fastv_splat_bits(uint32_t b) {
+template <typename F> TL_LANES_INLINE typename tl_lanes<F>::u tl_fastv_splat_bits(uint32_t b) {
     return tl_fastv_splat_of<typename tl_lanes<F>::u>(b);
 }
-template <typename F> inline typename tl_lanes<F>::u tl_fastv_bits(F x) {
-    return std::bit_cast<typename tl_lanes<F>::u>(x);
+template <typename F> TL_LANES_INLINE typename tl_lanes<F>::u tl_fastv_bits(F x) {
+    return __builtin_bit_cast(typename tl_lanes<F>::u, x);
 }
-template <typename F> inline F tl_fastv_from_bits(typename tl_lanes<F>::u b) {
-    return std::bit_cast<F>(b);
+template <typename F> TL_LANES_INLINE F tl_fastv_from_bits(typename tl_lanes<F>::u b) {
+    return __builtin_bit_cast(F, b);
 }
-template <typename F> inline F tl_fastv_load(const float* p) {
+template <typename F> TL_LANES_INLINE F tl_fastv_load(const float* p) {
     F v;
     for (int32_t j = 0; j < tl_lanes<F>::count; ++j) {
         v[j] = p[j];
@@ -67,12 +74,12 @@ template <typename F> inline F tl_fastv_load(const float* p) {
 }
 
 // Lanes of a where the mask lane is all ones, of b where it is zero.
-template <typename F> inline F tl_fastv_select(typename tl_lanes<F>::i mask, F a, F b) {
-    auto m = std::bit_cast<typename tl_lanes<F>::u>(mask);
+template <typename F> TL_LANES_INLINE F tl_fastv_select(typename tl_lanes<F>::i mask, F a, F b) {
+    auto m = __builtin_bit_cast(typename tl_lanes<F>::u, mask);
     return tl_fastv_from_bits<F>((tl_fastv_bits(a) & m) | (tl_fastv_bits(b) & ~m));
 }
 
-template <typename F> inline F tl_fastv_rcp(F x) {
+template <typename F> TL_LANES_INLINE F tl_fastv_rcp(F x) {
     F r0 = tl_fastv_from_bits<F>(tl_fastv_splat_bits<F>(0x7EF0E840u) - tl_fastv_bits(x));
     F r1 = (r0 + r0) - ((x * r0) * r0);
     F r2 = (r1 + r1) - ((x * r1) * r1);
@@ -84,10 +91,10 @@ template <typename F> inline F tl_fastv_rcp(F x) {
 // exactly, and or-ing the sign back turns a zero result into the signed zero
 // that clearing the bits would leave. From 2^23 on (including infinities and
 // NaN) x is returned unchanged, as there.
-template <typename F> inline F tl_fastv_trunc(F x) {
+template <typename F> TL_LANES_INLINE F tl_fastv_trunc(F x) {
     typedef typename tl_lanes<F>::i I;
     auto b = tl_fastv_bits(x);
-    I magnitude = std::bit_cast<I>(b & tl_fastv_splat_bits<F>(0x7FFFFFFFu));
+    I magnitude = __builtin_bit_cast(I, b & tl_fastv_splat_bits<F>(0x7FFFFFFFu));
     I has_fraction = magnitude < tl_fastv_splat_of<I>(int32_t{0x4B000000});
     // Lanes that take x unchanged convert a zero instead, which is always defined.
     F convertible = tl_fastv_select(has_fraction, x, tl_fastv_splat<F>(0.0f));
@@ -97,7 +104,7 @@ template <typename F> inline F tl_fastv_trunc(F x) {
     return tl_fastv_select(has_fraction, signed_whole, x);
 }
 
-template <typename F> inline F tl_fastv_floor(F x) {
+template <typename F> TL_LANES_INLINE F tl_fastv_floor(F x) {
     F t = tl_fastv_trunc(x);
     F d = x - t;
     auto both_negative = (tl_fastv_bits(d) & tl_fastv_bits(x)) >> 31;
@@ -106,14 +113,14 @@ template <typename F> inline F tl_fastv_floor(F x) {
     return t - step;
 }
 
-template <typename F> inline F tl_fastv_abs(F x) {
+template <typename F> TL_LANES_INLINE F tl_fastv_abs(F x) {
     return tl_fastv_from_bits<F>(tl_fastv_bits(x) & ~tl_fastv_splat_bits<F>(tl_fast_sign_bit));
 }
 
 // True when any lane of a comparison's result is set; read two lanes at a
 // time.
-template <typename F> inline bool tl_fastv_any(typename tl_lanes<F>::i mask) {
-    const auto pairs = std::bit_cast<typename tl_lanes<F>::pairs>(mask);
+template <typename F> TL_LANES_INLINE bool tl_fastv_any(typename tl_lanes<F>::i mask) {
+    const auto pairs = __builtin_bit_cast(typename tl_lanes<F>::pairs, mask);
     uint64_t any = 0;
 #pragma GCC unroll 4
     for (int32_t j = 0; j < tl_lanes<F>::count / 2; ++j) {
@@ -124,15 +131,15 @@ template <typename F> inline bool tl_fastv_any(typename tl_lanes<F>::i mask) {
 
 // Lanes outside [+0, 1), and true when there are none: in it, the bits are
 // below those of 1 (so no sign, and no NaN).
-template <typename F> inline auto tl_fastv_not_unit(F x) {
+template <typename F> TL_LANES_INLINE auto tl_fastv_not_unit(F x) {
     return tl_fastv_bits(x) >= tl_fastv_splat_bits<F>(0x3F800000u);
 }
-template <typename F> inline bool tl_fastv_all_unit(F x) {
+template <typename F> TL_LANES_INLINE bool tl_fastv_all_unit(F x) {
     return !tl_fastv_any<F>(tl_fastv_not_unit(x));
 }
 
 // tl_fastv_sin_turns from phi = x - floor(x).
-template <typename F> inline F tl_fastv_sin_turns_of_phase(F phi) {
+template <typename F> TL_LANES_INLINE F tl_fastv_sin_turns_of_phase(F phi) {
     const F half_pi = tl_fastv_splat<F>(std::bit_cast<float>(0x3FC90FDBu));
     const F minus_half_pi = tl_fastv_splat<F>(std::bit_cast<float>(0xBFC90FDBu));
     const F c3 = tl_fastv_splat<F>(std::bit_cast<float>(0xBDE2CB8Fu));
@@ -148,17 +155,17 @@ template <typename F> inline F tl_fastv_sin_turns_of_phase(F phi) {
     return p * sign;
 }
 
-template <typename F> inline F tl_fastv_sin_turns(F x) {
+template <typename F> TL_LANES_INLINE F tl_fastv_sin_turns(F x) {
     return tl_fastv_sin_turns_of_phase(x - tl_fastv_floor(x));
 }
 
 // tl_fastv_sin_turns for x with tl_fastv_all_unit(x), the same bits: floor(x)
 // is +0 there, so only its subtraction remains.
-template <typename F> inline F tl_fastv_sin_turns_unit(F x) {
+template <typename F> TL_LANES_INLINE F tl_fastv_sin_turns_unit(F x) {
     return tl_fastv_sin_turns_of_phase(x - tl_fastv_splat<F>(0.0f));
 }
 
-template <typename F> inline F tl_fastv_tan(F w) {
+template <typename F> TL_LANES_INLINE F tl_fastv_tan(F w) {
     const F inv_two_pi = tl_fastv_splat<F>(std::bit_cast<float>(0x3E22F983u));
     F u = inv_two_pi * w;
     F sn = tl_fastv_sin_turns(u);

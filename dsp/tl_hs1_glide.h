@@ -33,9 +33,9 @@ template <typename F> struct tl_hs1_glide_slot {
 // One group of count (1 to the lanes of F) samples with the coefficients of
 // group.
 template <typename F>
-inline void tl_hs1_glide_filter(const tl_lp1_glide_group<F>* group, tl_lp1_state* s,
-                                tl_hs1_smoothed_gain* dry, tl_hs1_smoothed_gain* wet,
-                                const float* in, float* out, int32_t count) {
+TL_LANES_INLINE void tl_hs1_glide_filter(const tl_lp1_glide_group<F>* group, tl_lp1_state* s,
+                                         tl_hs1_smoothed_gain* dry, tl_hs1_smoothed_gain* wet,
+                                         const float* in, float* out, int32_t count) {
 #pragma GCC unroll 8
     for (int32_t j = 0; j < count; ++j) {
         const float x = in[j];
@@ -50,11 +50,12 @@ inline void tl_hs1_glide_filter(const tl_lp1_glide_group<F>* group, tl_lp1_state
 // stages between the samples, so that the processor's window, which holds
 // only part of a pass, always sees filter and coefficient work side by side.
 template <typename F>
-inline void tl_hs1_glide_full_pass(const tl_lp1_glider<F>* glider, tl_lp1_coeffs* lp,
-                                   tl_hs1_glide_slot<F>* first, tl_hs1_glide_slot<F>* second,
-                                   tl_hs1_glide_slot<F>* third, const tl_hs1_glide_slot<F>* now,
-                                   tl_lp1_state* s, tl_hs1_smoothed_gain* dry,
-                                   tl_hs1_smoothed_gain* wet, const float* in, float* out) {
+TL_LANES_INLINE void
+tl_hs1_glide_full_pass(const tl_lp1_glider<F>* glider, tl_lp1_coeffs* lp,
+                       tl_hs1_glide_slot<F>* first, tl_hs1_glide_slot<F>* second,
+                       tl_hs1_glide_slot<F>* third, const tl_hs1_glide_slot<F>* now,
+                       tl_lp1_state* s, tl_hs1_smoothed_gain* dry, tl_hs1_smoothed_gain* wet,
+                       const float* in, float* out) {
     constexpr int32_t lanes = tl_lanes<F>::count;
     const tl_smoother_coeffs* smoother = &lp->smoother;
     const float warp_target = glider->warp_target;
@@ -104,23 +105,24 @@ template <typename F> struct tl_hs1_glide_run {
 };
 
 template <typename F>
-inline tl_hs1_glide_slot<F>* tl_hs1_glide_slot_of(tl_hs1_glide_run<F>* r, int32_t group) {
+TL_LANES_INLINE tl_hs1_glide_slot<F>* tl_hs1_glide_slot_of(tl_hs1_glide_run<F>* r, int32_t group) {
     return &r->ring[group & (tl_hs1_glide_slots - 1)];
 }
 
 template <typename F>
-inline int32_t tl_hs1_glide_samples_of(const tl_hs1_glide_run<F>* r, int32_t group) {
+TL_LANES_INLINE int32_t tl_hs1_glide_samples_of(const tl_hs1_glide_run<F>* r, int32_t group) {
     return group < r->full_groups ? tl_lanes<F>::count : r->tail;
 }
 
-template <typename F> inline void tl_hs1_glide_note_settled(tl_hs1_glide_run<F>* r, int32_t group) {
+template <typename F>
+TL_LANES_INLINE void tl_hs1_glide_note_settled(tl_hs1_glide_run<F>* r, int32_t group) {
     if (tl_lp1_glider_settled(&r->glider, &r->lp)) {
         r->end = group + 1;
     }
 }
 
 // The pass that filters group g, in the steady part of the pipeline.
-template <typename F> inline void tl_hs1_glide_full(tl_hs1_glide_run<F>* r, int32_t g) {
+template <typename F> TL_LANES_INLINE void tl_hs1_glide_full(tl_hs1_glide_run<F>* r, int32_t g) {
     const ptrdiff_t at = static_cast<ptrdiff_t>(g) * tl_lanes<F>::count;
     const int32_t first = g + tl_hs1_glide_lead;
     tl_hs1_glide_full_pass(&r->glider, &r->lp, tl_hs1_glide_slot_of(r, first),
@@ -132,7 +134,7 @@ template <typename F> inline void tl_hs1_glide_full(tl_hs1_glide_run<F>* r, int3
 
 // A pass that fills or drains the pipeline, or has the partial group: each
 // stage only for a group that exists.
-template <typename F> inline void tl_hs1_glide_edge(tl_hs1_glide_run<F>* r, int32_t g) {
+template <typename F> TL_LANES_INLINE void tl_hs1_glide_edge(tl_hs1_glide_run<F>* r, int32_t g) {
     const int32_t first = g + tl_hs1_glide_lead;
     if (first < r->end) {
         tl_lp1_glider_values(&r->glider, &r->lp, tl_hs1_glide_samples_of(r, first),
@@ -161,9 +163,9 @@ template <typename F> inline void tl_hs1_glide_edge(tl_hs1_glide_run<F>* r, int3
 // or fewer when the glides end before, at a group boundary past which the
 // coefficients are constants (those left in lp_coeffs).
 template <typename F>
-inline int32_t tl_hs1_glide(tl_lp1_coeffs* lp_coeffs, tl_lp1_state* lp_state,
-                            tl_hs1_smoothed_gain* dry_gain, tl_hs1_smoothed_gain* wet_gain,
-                            const float* in, float* out, int32_t count) {
+TL_LANES_INLINE int32_t tl_hs1_glide(tl_lp1_coeffs* lp_coeffs, tl_lp1_state* lp_state,
+                                     tl_hs1_smoothed_gain* dry_gain, tl_hs1_smoothed_gain* wet_gain,
+                                     const float* in, float* out, int32_t count) {
     constexpr int32_t lanes = tl_lanes<F>::count;
     // The ring is written before it is read, group by group.
     tl_hs1_glide_run<F> r; // NOLINT(cppcoreguidelines-pro-type-member-init)

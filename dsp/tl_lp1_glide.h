@@ -55,7 +55,8 @@ template <typename F> struct tl_lp1_glide_group {
     F tan_warp;
 };
 
-template <typename F> inline void tl_lp1_glider_start(tl_lp1_glider<F>* g, const tl_lp1_coeffs* c) {
+template <typename F>
+TL_LANES_INLINE void tl_lp1_glider_start(tl_lp1_glider<F>* g, const tl_lp1_coeffs* c) {
     g->warp_target = tl_lp1_warp_target(c);
     g->warp_moves = g->warp_target != c->warp_cur;
     g->cutoff_moves = c->cutoff != c->cutoff_cur;
@@ -70,8 +71,8 @@ template <typename F> inline void tl_lp1_glider_start(tl_lp1_glider<F>* g, const
 // value, and the snap tests of all of them are done at once, off that chain,
 // with the same operations lane by lane. Updates value to the last lane.
 template <typename F>
-inline F tl_lp1_glide_sticky_group(const tl_smoother_coeffs* s, float* value, float target,
-                                   F steps) {
+TL_LANES_INLINE F tl_lp1_glide_sticky_group(const tl_smoother_coeffs* s, float* value, float target,
+                                            F steps) {
     constexpr int32_t lanes = tl_lanes<F>::count;
     const float y = *value;
     if (y == target) {
@@ -91,8 +92,8 @@ inline F tl_lp1_glide_sticky_group(const tl_smoother_coeffs* s, float* value, fl
 // Values after each of count (1 to the lanes of F) samples of a sticky glide,
 // the lanes past count padded with the final one, as above.
 template <typename F>
-inline F tl_lp1_glide_sticky(const tl_smoother_coeffs* s, float* value, float target,
-                             int32_t count) {
+TL_LANES_INLINE F tl_lp1_glide_sticky(const tl_smoother_coeffs* s, float* value, float target,
+                                      int32_t count) {
     constexpr int32_t lanes = tl_lanes<F>::count;
     if (count == lanes) {
         F steps;
@@ -114,22 +115,23 @@ inline F tl_lp1_glide_sticky(const tl_smoother_coeffs* s, float* value, float ta
 
 // The first stage: advances the glides of c by count samples.
 template <typename F>
-inline void tl_lp1_glider_values(const tl_lp1_glider<F>* g, tl_lp1_coeffs* c, int32_t count,
-                                 tl_lp1_glide_values<F>* v) {
+TL_LANES_INLINE void tl_lp1_glider_values(const tl_lp1_glider<F>* g, tl_lp1_coeffs* c,
+                                          int32_t count, tl_lp1_glide_values<F>* v) {
     v->warp = tl_lp1_glide_sticky<F>(&c->smoother, &c->warp_cur, g->warp_target, count);
     v->cutoff = tl_lp1_glide_sticky<F>(&c->smoother, &c->cutoff_cur, c->cutoff, count);
 }
 
 // True once both glides are over: every later group would repeat the last.
 template <typename F>
-inline bool tl_lp1_glider_settled(const tl_lp1_glider<F>* g, const tl_lp1_coeffs* c) {
+TL_LANES_INLINE bool tl_lp1_glider_settled(const tl_lp1_glider<F>* g, const tl_lp1_coeffs* c) {
     return g->warp_target == c->warp_cur && c->cutoff == c->cutoff_cur;
 }
 
 // The second stage: tl_fastv_tan up to its quotient, and the reciprocal.
 template <typename F>
-inline void tl_lp1_glider_sines(const tl_lp1_glider<F>* g, const tl_lp1_coeffs* c,
-                                const tl_lp1_glide_values<F>* v, tl_lp1_glide_sines<F>* out) {
+TL_LANES_INLINE void tl_lp1_glider_sines(const tl_lp1_glider<F>* g, const tl_lp1_coeffs* c,
+                                         const tl_lp1_glide_values<F>* v,
+                                         tl_lp1_glide_sines<F>* out) {
     if (g->warp_moves) {
         const F max_angle = tl_fastv_splat<F>(tl_lp1_max_warp_angle);
         const F inv_two_pi = tl_fastv_splat<F>(std::bit_cast<float>(0x3E22F983u));
@@ -153,8 +155,9 @@ inline void tl_lp1_glider_sines(const tl_lp1_glider<F>* g, const tl_lp1_coeffs* 
 // The last stage: the coefficients after each sample's update, the bits of
 // tl_lp1_do_update_coeffs(c, false) on the same sample.
 template <typename F>
-inline void tl_lp1_glider_coeffs(const tl_lp1_glider<F>* g, const tl_lp1_glide_values<F>* v,
-                                 const tl_lp1_glide_sines<F>* sines, tl_lp1_glide_group<F>* out) {
+TL_LANES_INLINE void
+tl_lp1_glider_coeffs(const tl_lp1_glider<F>* g, const tl_lp1_glide_values<F>* v,
+                     const tl_lp1_glide_sines<F>* sines, tl_lp1_glide_group<F>* out) {
     const F tan_warp = g->warp_moves ? tl_fastv_rcp(sines->cos) * sines->sin : g->tan_warp;
     const F m = tl_fastv_rcp((v->cutoff * tan_warp) + v->warp) * v->cutoff;
     out->k_in = m * v->warp;
@@ -166,8 +169,8 @@ inline void tl_lp1_glider_coeffs(const tl_lp1_glider<F>* g, const tl_lp1_glide_v
 // Leaves in c the coefficients of the given lane of the last group: c is then
 // what the one-sample updates would have left.
 template <typename F>
-inline void tl_lp1_glider_finish(const tl_lp1_glide_group<F>* last, tl_lp1_coeffs* c,
-                                 int32_t lane) {
+TL_LANES_INLINE void tl_lp1_glider_finish(const tl_lp1_glide_group<F>* last, tl_lp1_coeffs* c,
+                                          int32_t lane) {
     c->tan_warp = last->tan_warp[lane];
     c->inv_cutoff = last->inv_cutoff[lane];
     c->k_in = last->k_in[lane];
