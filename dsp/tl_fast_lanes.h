@@ -6,8 +6,9 @@
 //
 // Written with the GCC/clang vector extension, so no intrinsics header is
 // needed and the code builds for every target of the plug-in. Eight lanes are
-// meant for functions compiled for AVX2 (see tl_hs1_glide_avx2.cpp); anywhere
-// else the compiler splits them into halves, with the same bits.
+// instantiated only in tl_hs1_glide_lanes8.cpp, built for AVX2 on x86-64
+// (elsewhere the compiler splits them into halves, with the same bits): code
+// built for SSE2 would pass them by another convention.
 #pragma once
 
 #include <stdint.h>
@@ -16,7 +17,7 @@
 #include "tl_fast.h"
 
 // Forced inline: the glide paths are built for their own instruction sets
-// (see tl_hs1_glide_lanes.cpp), and a helper left out of line would run with
+// (see tl_hs1_glide_lanes8.cpp), and a helper left out of line would run with
 // the module's default one and pass vectors by another convention. For the
 // same reason vectors are reinterpreted with the builtin, never with
 // std::bit_cast, which is a function of the library.

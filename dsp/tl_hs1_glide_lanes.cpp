@@ -5,30 +5,18 @@
 #include "tl_fast_lanes.h"
 #include "tl_hs1_glide.h"
 
-// Everything a glide path calls is inlined into it: a call inside the loop
-// would send the whole filter state through memory. On x86-64 the eight-lane
-// path is built for AVX2, and only it, so no code that runs on any other
-// processor holds an AVX instruction.
-#define TL_HS1_GLIDE_PATH __attribute__((flatten))
 #if defined(__x86_64__)
 #include <cpuid.h>
-#define TL_HS1_GLIDE_WIDE __attribute__((target("avx2"), flatten))
-#else
-#define TL_HS1_GLIDE_WIDE TL_HS1_GLIDE_PATH
 #endif
 
-TL_HS1_GLIDE_PATH int32_t tl_hs1_glide_lanes4(tl_lp1_coeffs* lp_coeffs, tl_lp1_state* lp_state,
-                                              tl_hs1_smoothed_gain* dry_gain,
-                                              tl_hs1_smoothed_gain* wet_gain, const float* in,
-                                              float* out, int32_t count) {
+// Everything the glide path calls is inlined into it: a call inside the loop
+// would send the whole filter state through memory.
+__attribute__((flatten)) int32_t tl_hs1_glide_lanes4(tl_lp1_coeffs* lp_coeffs,
+                                                     tl_lp1_state* lp_state,
+                                                     tl_hs1_smoothed_gain* dry_gain,
+                                                     tl_hs1_smoothed_gain* wet_gain,
+                                                     const float* in, float* out, int32_t count) {
     return tl_hs1_glide<tl_f32x4>(lp_coeffs, lp_state, dry_gain, wet_gain, in, out, count);
-}
-
-TL_HS1_GLIDE_WIDE int32_t tl_hs1_glide_lanes8(tl_lp1_coeffs* lp_coeffs, tl_lp1_state* lp_state,
-                                              tl_hs1_smoothed_gain* dry_gain,
-                                              tl_hs1_smoothed_gain* wet_gain, const float* in,
-                                              float* out, int32_t count) {
-    return tl_hs1_glide<tl_f32x8>(lp_coeffs, lp_state, dry_gain, wet_gain, in, out, count);
 }
 
 int32_t tl_hs1_glide_widest_lanes(void) {

@@ -65,7 +65,6 @@ template <typename F> void truncAndFloorMatchScalar() {
 
 TEST(FastMathLanes, TruncAndFloorMatchScalarForEveryKindOfInput) {
     truncAndFloorMatchScalar<tl_f32x4>();
-    truncAndFloorMatchScalar<tl_f32x8>();
 }
 
 // Over the arguments the lowpass passes and somewhat beyond.
@@ -102,12 +101,10 @@ template <typename F> void sineOfUnitPhaseMatchesScalar() {
 
 TEST(FastMathLanes, SineOfUnitPhaseMatchesScalar) {
     sineOfUnitPhaseMatchesScalar<tl_f32x4>();
-    sineOfUnitPhaseMatchesScalar<tl_f32x8>();
 }
 
 TEST(FastMathLanes, ApproximationsMatchScalar) {
     approximationsMatchScalar<tl_f32x4>();
-    approximationsMatchScalar<tl_f32x8>();
 }
 
 } // namespace

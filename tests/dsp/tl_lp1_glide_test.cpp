@@ -81,7 +81,6 @@ template <typename F> void matchesOneUpdatePerSample() {
 
 TEST(LowpassGlider, MatchesOneUpdatePerSample) {
     matchesOneUpdatePerSample<tl_f32x4>();
-    matchesOneUpdatePerSample<tl_f32x8>();
 }
 
 } // namespace
