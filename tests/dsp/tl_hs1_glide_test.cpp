@@ -69,9 +69,13 @@ void matchesShelfTickedSampleBySample(GlidePath path, uint32_t seed) {
             const uint32_t change = random.next() % 4; // none, cutoff, gain, both
             if ((change & 1u) != 0) {
                 // Now and then a value no host sends, which the glides must
-                // handle as the one-sample updates do.
+                // handle as the one-sample updates do. An infinity makes the
+                // glides not a number (the processor's one default NaN); a NaN
+                // set here would meet that one, and which of two NaNs an
+                // operation passes on is the compiler's choice of operand
+                // order, which no build promises.
                 const float unusual[] = {std::numeric_limits<float>::infinity(), -0.0f, 0.0f,
-                                         std::numeric_limits<float>::quiet_NaN()};
+                                         -std::numeric_limits<float>::infinity()};
                 const int32_t pick = random.below(200);
                 const float hz =
                     pick < 4 ? unusual[pick] : 20.0f * tl_fast_pow2(random.unit() * 9.97f);
