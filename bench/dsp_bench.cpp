@@ -4,8 +4,10 @@
 // filter can shorten. After the usual table it prints each case as a multiple
 // of that bound, measured in the same run at the same block size.
 //
-// Targets: steady state within 1.2x of the bound at 256-sample blocks,
-// gliding within 4x.
+// Targets: steady state within 1.03x of the bound at 256-sample blocks,
+// gliding within 1.5x (1.2x where the glide path runs on eight lanes). The
+// gliding cases named after their lanes run that path directly, whichever
+// the processor would choose; the eight-lane one only where it has AVX2.
 
 #include <cstdint>
 #include <cstdio>
@@ -17,6 +19,7 @@
 
 #include "dsp_adapter.h"
 #include "fp_mode.h"
+#include "tl_hs1_glide_lanes.h"
 
 namespace {
 
@@ -74,17 +77,33 @@ void steady(benchmark::State& st) {
     reportPerSample(st, blockSize);
 }
 
+using GlidePath = int32_t (*)(tl_lp1_coeffs*, tl_lp1_state*, tl_hs1_smoothed_gain*,
+                              tl_hs1_smoothed_gain*, const float*, float*, int32_t);
+
 // The cutoff flips between two values every block, so both lowpass glides
 // (cutoff and prewarp frequency) stay in motion and the coefficients are
-// recomputed on every sample.
-void gliding(benchmark::State& st) {
+// recomputed on every sample. With gainToo the gain flips as well: the gain
+// glides of the mix move too, and the lowpass cutoff follows the square root
+// of the gain. Without a path the blocks go through dspProcess; with one,
+// straight to that glide path, which is what dspProcess does with a block
+// that glides throughout.
+void glideBlocks(benchmark::State& st, bool gainToo, GlidePath path) {
     const auto blockSize = static_cast<int32_t>(st.range(0));
     Filter f(blockSize);
     bool high = false;
     for (auto _ : st) {
         high = !high;
         dspSetParameter(&f.coeffs, cutoffParam, high ? 2000.0f : 1000.0f);
-        f.process();
+        if (gainToo) {
+            dspSetParameter(&f.coeffs, gainParam, high ? 3.0f : 6.0f);
+        }
+        if (path == nullptr) {
+            f.process();
+        } else {
+            tl_hs1_block_update(&f.coeffs);
+            path(&f.coeffs.lp, &f.state.lp, &f.coeffs.dry_gain, &f.coeffs.lp_gain, f.in.data(),
+                 f.out.data(), blockSize);
+        }
         benchmark::ClobberMemory();
     }
     reportPerSample(st, blockSize);
@@ -126,7 +145,19 @@ void bound(benchmark::State& st) {
 
 BENCHMARK(bound)->Name("bound")->Arg(32)->Arg(256)->Arg(4096);
 BENCHMARK(steady)->Name("steady")->Arg(32)->Arg(256)->Arg(4096);
-BENCHMARK(gliding)->Name("gliding")->Arg(32)->Arg(256);
+BENCHMARK_CAPTURE(glideBlocks, cutoff, false, nullptr)
+    ->Name("gliding")
+    ->Arg(32)
+    ->Arg(256)
+    ->Arg(4096);
+BENCHMARK_CAPTURE(glideBlocks, both, true, nullptr)
+    ->Name("gliding_both")
+    ->Arg(32)
+    ->Arg(256)
+    ->Arg(4096);
+BENCHMARK_CAPTURE(glideBlocks, lanes4, false, tl_hs1_glide_lanes4)
+    ->Name("gliding_4lanes")
+    ->Arg(256);
 
 // Console output as usual, plus the time per sample of every case: the median
 // when the run has repetitions, otherwise the single measurement.
@@ -161,9 +192,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
             const std::string block = name.substr(name.find('/'));
             auto boundNs = nsPerSample_.find("bound" + block);
             if (name.rfind("bound", 0) == 0 || boundNs == nsPerSample_.end()) {
-                std::printf("%-14s %7.3f ns\n", name.c_str(), ns);
+                std::printf("%-20s %7.3f ns\n", name.c_str(), ns);
             } else {
-                std::printf("%-14s %7.3f ns  %5.2fx of bound\n", name.c_str(), ns,
+                std::printf("%-20s %7.3f ns  %5.2fx of bound\n", name.c_str(), ns,
                             ns / boundNs->second);
             }
         }
@@ -179,6 +210,10 @@ class RatioReporter : public benchmark::ConsoleReporter {
 int main(int argc, char** argv) {
     // The processor runs the filter with subnormals flushed to zero.
     fpModeEnter();
+    if (tl_hs1_glide_widest_lanes() == 8) {
+        benchmark::RegisterBenchmark("gliding_8lanes", glideBlocks, false, tl_hs1_glide_lanes8)
+            ->Arg(256);
+    }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;

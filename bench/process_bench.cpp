@@ -3,6 +3,8 @@
 // parameter carrying a new value every block, against dspProcess alone on
 // the same blocks with the same values. The ratio is the call's own cost:
 // the two intake passes, the floating-point mode and the channel gathering.
+// The no-change cases run the same without any parameter queue: what a call
+// costs when nothing is automated.
 #include <benchmark/benchmark.h>
 
 #include <stdio.h>
@@ -53,7 +55,7 @@ void input(std::vector<float>& samples) {
     }
 }
 
-void BM_DspProcess(benchmark::State& state) {
+void dspProcessBlocks(benchmark::State& state, bool changing) {
     const auto block = static_cast<int32>(state.range(0));
     dspCoeffs coeffs;
     dspState filter;
@@ -67,8 +69,10 @@ void BM_DspProcess(benchmark::State& state) {
     fpModeSaved hostMode = fpModeEnter(); // as inside process
     int i = 0;
     for (auto _ : state) {
-        dspSetParameter(&coeffs, 0, automation.cutoffPlain[static_cast<size_t>(i)]);
-        dspSetParameter(&coeffs, 1, automation.gainPlain[static_cast<size_t>(i)]);
+        if (changing) {
+            dspSetParameter(&coeffs, 0, automation.cutoffPlain[static_cast<size_t>(i)]);
+            dspSetParameter(&coeffs, 1, automation.gainPlain[static_cast<size_t>(i)]);
+        }
         dspProcess(&coeffs, &filter, inputs, outputs, block);
         benchmark::DoNotOptimize(out.data());
         i = (i + 1) % valueCount;
@@ -77,7 +81,7 @@ void BM_DspProcess(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * block);
 }
 
-void BM_ProcessCall(benchmark::State& state) {
+void processCalls(benchmark::State& state, bool changing) {
     const auto block = static_cast<int32>(state.range(0));
     auto* component =
         hostCreate<IComponent>(GetPluginFactory(), dataPluginCID, Steinberg_Vst_IComponent_iid);
@@ -96,18 +100,22 @@ void BM_ProcessCall(benchmark::State& state) {
     cutoff.add(0, 0.0);
     gain.add(0, 0.0);
     ParamChanges changes;
-    changes.addQueue(&cutoff);
-    changes.addQueue(&gain);
+    if (changing) {
+        changes.addQueue(&cutoff);
+        changes.addQueue(&gain);
+    }
     MonoBlock call;
     call.fill(in.data(), out.data(), block, changes.iface());
 
     int i = 0;
     for (auto _ : state) {
-        // One point per queue at the block's start: the host's usual shape.
-        cutoff.clear();
-        gain.clear();
-        cutoff.add(0, automation.cutoff[static_cast<size_t>(i)]);
-        gain.add(0, automation.gain[static_cast<size_t>(i)]);
+        if (changing) {
+            // One point per queue at the block's start: the host's usual shape.
+            cutoff.clear();
+            gain.clear();
+            cutoff.add(0, automation.cutoff[static_cast<size_t>(i)]);
+            gain.add(0, automation.gain[static_cast<size_t>(i)]);
+        }
         call.run(processor);
         benchmark::DoNotOptimize(out.data());
         i = (i + 1) % valueCount;
@@ -119,8 +127,23 @@ void BM_ProcessCall(benchmark::State& state) {
     component->vtbl->release(component);
 }
 
+void BM_DspProcess(benchmark::State& state) {
+    dspProcessBlocks(state, true);
+}
+void BM_ProcessCall(benchmark::State& state) {
+    processCalls(state, true);
+}
+void BM_DspProcessNoChange(benchmark::State& state) {
+    dspProcessBlocks(state, false);
+}
+void BM_ProcessCallNoChange(benchmark::State& state) {
+    processCalls(state, false);
+}
+
 BENCHMARK(BM_DspProcess)->Arg(32)->Arg(256);
 BENCHMARK(BM_ProcessCall)->Arg(32)->Arg(256);
+BENCHMARK(BM_DspProcessNoChange)->Arg(32)->Arg(4096);
+BENCHMARK(BM_ProcessCallNoChange)->Arg(32)->Arg(4096);
 
 // Collects the time per iteration of each run to print the ratios at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -133,11 +156,14 @@ class RatioReporter : public benchmark::ConsoleReporter {
     }
     void printRatios() const {
         printf("\nprocess call / dspProcess alone, same blocks, same run:\n");
-        for (const char* block : {"32", "256"}) {
-            double call = timeOf(std::string("BM_ProcessCall/") + block);
-            double dsp = timeOf(std::string("BM_DspProcess/") + block);
-            if (call > 0 && dsp > 0) {
-                printf("  %4s-sample blocks: %.2fx\n", block, call / dsp);
+        for (const char* change : {"", "NoChange"}) {
+            for (const char* block : {"32", "256", "4096"}) {
+                double call = timeOf(std::string("BM_ProcessCall") + change + "/" + block);
+                double dsp = timeOf(std::string("BM_DspProcess") + change + "/" + block);
+                if (call > 0 && dsp > 0) {
+                    printf("  %4s-sample blocks%s: %.2fx\n", block,
+                           *change != 0 ? ", no change" : "", call / dsp);
+                }
             }
         }
     }

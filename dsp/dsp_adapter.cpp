@@ -6,15 +6,22 @@
 #include "tl_fast.h"
 #include "tl_hs1.h"
 #include "tl_lp1.h"
-#include "tl_lp1_glide.h"
+#include "tl_hs1_glide_lanes.h"
 
 namespace {
 constexpr uint64_t dspParamCutoffHz = 0;
 constexpr uint64_t dspParamGainDb = 1;
+
+// The lanes of the glide path, chosen once by the first dspInit; every
+// instance and thread would choose the same.
+int32_t glideLanes = 0; // NOLINT(cppcoreguidelines-avoid-non-const-global-variables): see above
 } // namespace
 
 void dspInit(dspCoeffs* coeffs) {
     tl_hs1_init(coeffs);
+    if (__atomic_load_n(&glideLanes, __ATOMIC_RELAXED) == 0) {
+        __atomic_store_n(&glideLanes, tl_hs1_glide_widest_lanes(), __ATOMIC_RELAXED);
+    }
 }
 
 void dspSetSampleRate(dspCoeffs* coeffs, float sampleRate) {
@@ -50,7 +57,18 @@ void dspProcess(dspCoeffs* coeffs, dspState* state, float* const* inputs, float*
     const float* in = inputs[0];
     float* out = outputs[0];
 
-    // The loops run on private copies: as far as the compiler knows, every
+    // The glide path works on its own copies of the records (see
+    // tl_hs1_glide) and returns how far it got.
+    int32_t i = 0;
+    if (tl_lp1_gliding(&coeffs->lp)) {
+        i = __atomic_load_n(&glideLanes, __ATOMIC_RELAXED) == 8
+                ? tl_hs1_glide_lanes8(&coeffs->lp, &state->lp, &coeffs->dry_gain, &coeffs->lp_gain,
+                                      in, out, numSamples)
+                : tl_hs1_glide_lanes4(&coeffs->lp, &state->lp, &coeffs->dry_gain, &coeffs->lp_gain,
+                                      in, out, numSamples);
+    }
+
+    // The loop runs on private copies: as far as the compiler knows, every
     // store to out could change a float of the records, which would force the
     // filter state back to memory and reload it on every sample. Each sample
     // is the sequence of tl_hs1_tick (coefficient update, lowpass tick, gain
@@ -59,23 +77,6 @@ void dspProcess(dspCoeffs* coeffs, dspState* state, float* const* inputs, float*
     tl_lp1_state lp_state = state->lp;
     tl_hs1_smoothed_gain dry = coeffs->dry_gain;
     tl_hs1_smoothed_gain wet = coeffs->lp_gain;
-    int32_t i = 0;
-    while (i < numSamples && tl_lp1_gliding(&lp)) {
-        int32_t count = numSamples - i;
-        if (count > tl_lp1_glide_max_run) {
-            count = tl_lp1_glide_max_run;
-        }
-        // Filled by tl_lp1_glide for all count (>= 1) samples before it is read.
-        tl_lp1_glide_run run; // NOLINT(cppcoreguidelines-pro-type-member-init): see above
-        tl_lp1_glide(&lp, count, &run);
-        for (int32_t j = 0; j < count; ++j, ++i) {
-            const float x = in[i];
-            // NOLINTNEXTLINE(clang-analyzer-core.CallAndMessage): count >= 1, run is filled
-            const float y = tl_lp1_tick_with(run.k_in[j / 4][j % 4], run.k_state[j / 4][j % 4],
-                                             run.inv_cutoff[j / 4][j % 4], &lp_state, x);
-            out[i] = tl_hs1_mix(&dry, &wet, x, y);
-        }
-    }
     // Settled: the targets stay fixed for the rest of the block, so every
     // coefficient update would return at once and the coefficients are
     // constants from here on.

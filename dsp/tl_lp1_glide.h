@@ -1,91 +1,179 @@
 // SPDX-License-Identifier: MIT
-// The lowpass coefficients of a run of samples during a glide, computed four
-// samples at a time.
+// The lowpass coefficients of a glide, computed for several samples at once.
 //
 // Per sample, a gliding lowpass needs a tangent and up to three reciprocals
 // that depend on each other, a long chain of a few hundred instructions.
 // Evaluated one sample after the other, a processor can hardly overlap two
 // samples. The glides themselves do not depend on the audio, so they are run
-// ahead for the whole run and the expensive part is evaluated on four samples
-// at once, with the same bits as the one-sample update.
+// ahead and the expensive part is evaluated on a group of samples at once, one
+// per lane of F (tl_f32x4 or tl_f32x8), with the same bits as the one-sample
+// update.
+//
+// The evaluation of a group comes in three stages, each with a dependency
+// chain about as long as the filter's over a group: the glides, the sines of
+// the prewarp angle (and the reciprocal of the cutoff), and the quotients. A
+// pipelined loop runs the stages of different groups side by side (see
+// tl_hs1_glide.h), so none of them leaves the processor waiting.
 #pragma once
 
 #include <stdint.h>
+#include <bit>
 
-#include "tl_fast4.h"
+#include "tl_fast_lanes.h"
 #include "tl_lp1.h"
 #include "tl_smoother.h"
 
-constexpr int32_t tl_lp1_glide_max_run = 16;
-
-// Coefficients after each sample's update; sample j is lane j % 4 of group j / 4.
-struct tl_lp1_glide_run {
-    tl_f32x4 k_in[tl_lp1_glide_max_run / 4];
-    tl_f32x4 k_state[tl_lp1_glide_max_run / 4];
-    tl_f32x4 inv_cutoff[tl_lp1_glide_max_run / 4];
+// What stays fixed while the targets do. Only its own glide moves a quantity
+// toward its fixed target, so one that is at its target now stays there as
+// long as the targets do, and one that stops keeps its last value, from which
+// the same coefficients follow again. Lanes after a stop therefore need no
+// special case, and the two flags hold for every group until the next change
+// of a target.
+template <typename F> struct tl_lp1_glider {
+    float warp_target;
+    bool warp_moves;
+    bool cutoff_moves;
+    F tan_warp;   // while the prewarp frequency stays
+    F inv_cutoff; // while the cutoff stays
 };
 
-inline float tl_lp1_glide_sticky_padded(const tl_lp1_coeffs* c, float value, float target,
-                                        int32_t count, float* values) {
-    float y = tl_smoother_glide_sticky(&c->smoother, value, target, count, values);
-    for (int32_t j = count; j % 4 != 0; ++j) {
-        values[j] = y;
-    }
-    return y;
+// The stages' results for one group of samples, one sample per lane.
+template <typename F> struct tl_lp1_glide_values {
+    F warp;
+    F cutoff;
+};
+
+template <typename F> struct tl_lp1_glide_sines {
+    F sin; // of the prewarp angle
+    F cos;
+    F inv_cutoff;
+};
+
+template <typename F> struct tl_lp1_glide_group {
+    F k_in;
+    F k_state;
+    F inv_cutoff;
+    F tan_warp;
+};
+
+template <typename F>
+TL_LANES_INLINE void tl_lp1_glider_start(tl_lp1_glider<F>* g, const tl_lp1_coeffs* c) {
+    g->warp_target = tl_lp1_warp_target(c);
+    g->warp_moves = g->warp_target != c->warp_cur;
+    g->cutoff_moves = c->cutoff != c->cutoff_cur;
+    g->tan_warp = tl_fastv_splat<F>(c->tan_warp);
+    g->inv_cutoff = tl_fastv_splat<F>(c->inv_cutoff);
 }
 
-// Equivalent, bit for bit, to count calls of tl_lp1_do_update_coeffs(c, false),
-// recording the coefficients after each; c ends as those calls leave it.
-// count is 1 to tl_lp1_glide_max_run.
-inline void tl_lp1_glide(tl_lp1_coeffs* c, int32_t count, tl_lp1_glide_run* run) {
-    constexpr int32_t max_groups = tl_lp1_glide_max_run / 4;
-    const int32_t groups = (count + 3) / 4;
-    const float warp_target = tl_lp1_warp_target(c);
-    // Only its own glide moves a quantity toward its fixed target, so one that
-    // is at its target now stays there for the whole run, and one that stops
-    // during the run keeps its last value, from which the same coefficients
-    // follow again. Lanes after the stop therefore need no special case.
-    const bool warp_moves = warp_target != c->warp_cur;
-    const bool cutoff_moves = c->cutoff != c->cutoff_cur;
-
-    // Values after each sample, padded to whole groups with the final ones.
-    alignas(16) float warp[max_groups * 4];
-    alignas(16) float cutoff[max_groups * 4];
-    c->warp_cur = tl_lp1_glide_sticky_padded(c, c->warp_cur, warp_target, count, warp);
-    c->cutoff_cur = tl_lp1_glide_sticky_padded(c, c->cutoff_cur, c->cutoff, count, cutoff);
-
-    const tl_f32x4 pi_over_fs = tl_fast4_splat(c->pi_over_fs);
-    const tl_f32x4 max_angle = tl_fast4_splat(tl_lp1_max_warp_angle);
-    tl_f32x4 tan_warp = tl_fast4_splat(c->tan_warp);
-    tl_f32x4 inv_cutoff = tl_fast4_splat(c->inv_cutoff);
-    tl_f32x4 k_in = tl_fast4_splat(c->k_in);
-    tl_f32x4 k_state = tl_fast4_splat(c->k_state);
-    for (int32_t g = 0; g < groups; ++g) {
-        // NOLINTBEGIN(bugprone-implicit-widening-of-multiplication-result): 4 * g is below 16
-        const tl_f32x4 warp4 = tl_fast4_load(&warp[4 * g]);
-        const tl_f32x4 cutoff4 = tl_fast4_load(&cutoff[4 * g]);
-        // NOLINTEND(bugprone-implicit-widening-of-multiplication-result)
-        if (warp_moves) {
-            tl_f32x4 w = warp4 * pi_over_fs;
-            w = tl_fast4_select(w < max_angle, w, max_angle);
-            tan_warp = tl_fast4_tan(w);
-        }
-        if (cutoff_moves) {
-            inv_cutoff = tl_fast4_rcp(cutoff4);
-        }
-        if (warp_moves || cutoff_moves) {
-            tl_f32x4 m = tl_fast4_rcp((cutoff4 * tan_warp) + warp4) * cutoff4;
-            k_in = m * warp4;
-            k_state = m * tan_warp;
-        }
-        run->k_in[g] = k_in;
-        run->k_state[g] = k_state;
-        run->inv_cutoff[g] = inv_cutoff;
+// The values of a whole group of a sticky glide from value toward target,
+// given steps, the plain steps from value (tl_smoother_step after tl_smoother_step,
+// lane j after j + 1 of them): the bits of tl_smoother_glide_sticky. A group
+// that does not snap is the common case: its steps chain only through the
+// value, and the snap tests of all of them are done at once, off that chain,
+// with the same operations lane by lane. Updates value to the last lane.
+template <typename F>
+TL_LANES_INLINE F tl_lp1_glide_sticky_group(const tl_smoother_coeffs* s, float* value, float target,
+                                            F steps) {
+    constexpr int32_t lanes = tl_lanes<F>::count;
+    const float y = *value;
+    if (y == target) {
+        return tl_fastv_splat<F>(y);
     }
+    const F d = steps - tl_fastv_splat<F>(target);
+    const F limit = tl_fastv_splat<F>((s->thr_sq * target) * target);
+    if (!tl_fastv_any<F>((d * d) <= limit)) {
+        *value = steps[lanes - 1];
+        return steps;
+    }
+    alignas(sizeof(F)) float values[lanes];
+    *value = tl_smoother_glide_sticky(s, y, target, lanes, values);
+    return tl_fastv_load<F>(values);
+}
 
-    const int32_t last = count - 1;
-    c->tan_warp = tan_warp[last % 4];
-    c->inv_cutoff = inv_cutoff[last % 4];
-    c->k_in = k_in[last % 4];
-    c->k_state = k_state[last % 4];
+// Values after each of count (1 to the lanes of F) samples of a sticky glide,
+// the lanes past count padded with the final one, as above.
+template <typename F>
+TL_LANES_INLINE F tl_lp1_glide_sticky(const tl_smoother_coeffs* s, float* value, float target,
+                                      int32_t count) {
+    constexpr int32_t lanes = tl_lanes<F>::count;
+    if (count == lanes) {
+        F steps;
+        float step = *value;
+#pragma GCC unroll 8
+        for (int32_t j = 0; j < lanes; ++j) {
+            step = tl_smoother_step(s, step, target);
+            steps[j] = step;
+        }
+        return tl_lp1_glide_sticky_group(s, value, target, steps);
+    }
+    alignas(sizeof(F)) float values[lanes];
+    *value = tl_smoother_glide_sticky(s, *value, target, count, values);
+    for (int32_t j = count; j < lanes; ++j) {
+        values[j] = *value;
+    }
+    return tl_fastv_load<F>(values);
+}
+
+// The first stage: advances the glides of c by count samples.
+template <typename F>
+TL_LANES_INLINE void tl_lp1_glider_values(const tl_lp1_glider<F>* g, tl_lp1_coeffs* c,
+                                          int32_t count, tl_lp1_glide_values<F>* v) {
+    v->warp = tl_lp1_glide_sticky<F>(&c->smoother, &c->warp_cur, g->warp_target, count);
+    v->cutoff = tl_lp1_glide_sticky<F>(&c->smoother, &c->cutoff_cur, c->cutoff, count);
+}
+
+// True once both glides are over: every later group would repeat the last.
+template <typename F>
+TL_LANES_INLINE bool tl_lp1_glider_settled(const tl_lp1_glider<F>* g, const tl_lp1_coeffs* c) {
+    return g->warp_target == c->warp_cur && c->cutoff == c->cutoff_cur;
+}
+
+// The second stage: tl_fastv_tan up to its quotient, and the reciprocal.
+template <typename F>
+TL_LANES_INLINE void tl_lp1_glider_sines(const tl_lp1_glider<F>* g, const tl_lp1_coeffs* c,
+                                         const tl_lp1_glide_values<F>* v,
+                                         tl_lp1_glide_sines<F>* out) {
+    if (g->warp_moves) {
+        const F max_angle = tl_fastv_splat<F>(tl_lp1_max_warp_angle);
+        const F inv_two_pi = tl_fastv_splat<F>(std::bit_cast<float>(0x3E22F983u));
+        F w = v->warp * tl_fastv_splat<F>(c->pi_over_fs);
+        w = tl_fastv_select(w < max_angle, w, max_angle);
+        const F u = inv_two_pi * w;
+        const F u_cos = u + tl_fastv_splat<F>(0.25f);
+        // The angle lies in [0, 0.499 pi] unless the prewarp frequency is
+        // negative or not a number, so both phases are in [0, 1).
+        if (!tl_fastv_any<F>(tl_fastv_not_unit(u) | tl_fastv_not_unit(u_cos))) {
+            out->sin = tl_fastv_sin_turns_unit(u);
+            out->cos = tl_fastv_sin_turns_unit(u_cos);
+        } else {
+            out->sin = tl_fastv_sin_turns(u);
+            out->cos = tl_fastv_sin_turns(u_cos);
+        }
+    }
+    out->inv_cutoff = g->cutoff_moves ? tl_fastv_rcp(v->cutoff) : g->inv_cutoff;
+}
+
+// The last stage: the coefficients after each sample's update, the bits of
+// tl_lp1_do_update_coeffs(c, false) on the same sample.
+template <typename F>
+TL_LANES_INLINE void
+tl_lp1_glider_coeffs(const tl_lp1_glider<F>* g, const tl_lp1_glide_values<F>* v,
+                     const tl_lp1_glide_sines<F>* sines, tl_lp1_glide_group<F>* out) {
+    const F tan_warp = g->warp_moves ? tl_fastv_rcp(sines->cos) * sines->sin : g->tan_warp;
+    const F m = tl_fastv_rcp((v->cutoff * tan_warp) + v->warp) * v->cutoff;
+    out->k_in = m * v->warp;
+    out->k_state = m * tan_warp;
+    out->inv_cutoff = sines->inv_cutoff;
+    out->tan_warp = tan_warp;
+}
+
+// Leaves in c the coefficients of the given lane of the last group: c is then
+// what the one-sample updates would have left.
+template <typename F>
+TL_LANES_INLINE void tl_lp1_glider_finish(const tl_lp1_glide_group<F>* last, tl_lp1_coeffs* c,
+                                          int32_t lane) {
+    c->tan_warp = last->tan_warp[lane];
+    c->inv_cutoff = last->inv_cutoff[lane];
+    c->k_in = last->k_in[lane];
+    c->k_state = last->k_state[lane];
 }

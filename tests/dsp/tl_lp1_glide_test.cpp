@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "tl_lp1_glide.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -34,7 +35,8 @@ const GlideCase glideCases[] = {
     {"settled", 48000.0f, 1000.0f, 1000.0f, 1000.0f, 1000.0f, 0, 5},
 };
 
-TEST(LowpassGlideRun, MatchesOneUpdatePerSample) {
+template <typename F> void matchesOneUpdatePerSample() {
+    constexpr int32_t lanes = tl_lanes<F>::count;
     for (const GlideCase& k : glideCases) {
         tl_lp1_coeffs c{};
         tl_lp1_init(&c);
@@ -48,18 +50,38 @@ TEST(LowpassGlideRun, MatchesOneUpdatePerSample) {
             tl_lp1_do_update_coeffs(&c, false);
         }
 
+        // Groups of samples, the last one partial when count asks for it.
         tl_lp1_coeffs batched = c;
-        tl_lp1_glide_run run;
-        tl_lp1_glide(&batched, k.count, &run);
-        for (int32_t j = 0; j < k.count; ++j) {
-            tl_lp1_do_update_coeffs(&c, false);
-            SCOPED_TRACE(::testing::Message() << k.name << ", sample " << j);
-            EXPECT_TRUE(HasBits(run.k_in[j / 4][j % 4], bitsOf(c.k_in)));
-            EXPECT_TRUE(HasBits(run.k_state[j / 4][j % 4], bitsOf(c.k_state)));
-            EXPECT_TRUE(HasBits(run.inv_cutoff[j / 4][j % 4], bitsOf(c.inv_cutoff)));
+        tl_lp1_glider<F> glider;
+        tl_lp1_glider_start(&glider, &batched);
+        tl_lp1_glide_group<F> group;
+        int32_t last_lane = 0;
+        for (int32_t first = 0; first < k.count; first += lanes) {
+            const int32_t n = std::min(lanes, k.count - first);
+            tl_lp1_glide_values<F> values;
+            tl_lp1_glide_sines<F> sines;
+            tl_lp1_glider_values(&glider, &batched, n, &values);
+            tl_lp1_glider_sines(&glider, &batched, &values, &sines);
+            tl_lp1_glider_coeffs(&glider, &values, &sines, &group);
+            for (int32_t j = 0; j < n; ++j) {
+                tl_lp1_do_update_coeffs(&c, false);
+                SCOPED_TRACE(::testing::Message()
+                             << k.name << ", " << lanes << " lanes, sample " << first + j);
+                EXPECT_TRUE(HasBits(group.k_in[j], bitsOf(c.k_in)));
+                EXPECT_TRUE(HasBits(group.k_state[j], bitsOf(c.k_state)));
+                EXPECT_TRUE(HasBits(group.inv_cutoff[j], bitsOf(c.inv_cutoff)));
+            }
+            EXPECT_EQ(tl_lp1_glider_settled(&glider, &batched), !tl_lp1_gliding(&c))
+                << k.name << ", after sample " << first + n - 1;
+            last_lane = n - 1;
         }
-        EXPECT_EQ(std::memcmp(&c, &batched, sizeof c), 0) << k.name;
+        tl_lp1_glider_finish(&group, &batched, last_lane);
+        EXPECT_EQ(std::memcmp(&c, &batched, sizeof c), 0) << k.name << ", " << lanes << " lanes";
     }
+}
+
+TEST(LowpassGlider, MatchesOneUpdatePerSample) {
+    matchesOneUpdatePerSample<tl_f32x4>();
 }
 
 } // namespace
