@@ -17,6 +17,23 @@ ardour_retries=0
 # Debian starts it, to see the crash.
 ardour_allocator="${HS1_ARDOUR_PRELOAD-$(dpkg -L libjemalloc2 2>/dev/null | grep '/libjemalloc\.so\.2$' || true)}"
 
+# ardour_work NAME: a new folder for the step's sessions, logs and renders,
+# $work (its session logs go there too); removed when the step ends, unless
+# a check failed (its outputs are wanted) or a session was retried (the
+# crashed attempts' logs are).
+ardour_work() {
+    work="$(mktemp -d "${TMPDIR:-/tmp}/$1.XXXXXX")"
+    ardour_logs="$work"
+    trap ardour_work_done EXIT
+}
+ardour_work_done() {
+    if [ "${failed:-0}" -eq 0 ] && [ "$ardour_retries" -eq 0 ]; then
+        rm -rf "$work"
+    else
+        echo "(logs and renders kept in $work)"
+    fi
+}
+
 # ardour_session NAME PREPARE SCRIPT ARGS...: runs the Lua SCRIPT in Ardour's
 # headless interpreter until one attempt ends without a signal. PREPARE is a
 # command run before every attempt that gives it a clean start (removes the

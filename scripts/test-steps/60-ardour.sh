@@ -28,16 +28,7 @@ plugin_name="$(product_fact HS1_PLUGIN_NAME)"
 cutoff=1000 gain=6
 saved_cutoff=3150 saved_gain=-9.5
 
-work="$(mktemp -d /tmp/hs1-ardour.XXXXXX)"
-# Kept after a failure, and after a retry for its crashed attempts' logs.
-cleanup() {
-    if [ "$failed" -eq 0 ] && [ "$ardour_retries" -eq 0 ]; then
-        rm -rf "$work"
-    else
-        echo "(logs and renders kept in $work)"
-    fi
-}
-trap cleanup EXIT
+ardour_work hs1-ardour
 
 if [ ! -f "$build/build.ninja" ]; then
     fail "$build is not configured; run 10-linux-gcc.sh first"
@@ -61,7 +52,6 @@ export XDG_CONFIG_HOME="$HOME/.config" XDG_CACHE_HOME="$HOME/.cache" XDG_DATA_HO
 export VST3_PATH="$work/vst3"
 config="$XDG_CONFIG_HOME/ardour7"
 mkdir -p "$config/scripts" "$config/export" "$XDG_CACHE_HOME" "$XDG_DATA_HOME" "$VST3_PATH"
-ardour_logs="$work"
 cp "$here/test_signal.lua" "$config/scripts/"
 cp "$here/float_wav.preset" "$config/export/hs1-float-wav.preset"
 # The cache is keyed by the bundle's path: scan exactly the copy Ardour loads.

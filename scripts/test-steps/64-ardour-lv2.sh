@@ -31,17 +31,7 @@ IFS='|' read -r preset preset_cutoff preset_gain < <(factory_presets)
 saved_cutoff=3150 saved_gain=-9.5
 ramp_from=-12 ramp_to=12
 
-work="$(mktemp -d /tmp/hs1-ardour-lv2.XXXXXX)"
-ardour_logs="$work"
-# Kept after a failure, and after a retry for its crashed attempts' logs.
-cleanup() {
-    if [ "$failed" -eq 0 ] && [ "$ardour_retries" -eq 0 ]; then
-        rm -rf "$work"
-    else
-        echo "(logs and renders kept in $work)"
-    fi
-}
-trap cleanup EXIT
+ardour_work hs1-ardour-lv2
 
 built "$build" "$work/build.log" tl_example_fx_hs1_lv2 shelf_check hs1-render || exit 1
 check="$build/tests/ardour/shelf_check"
@@ -114,7 +104,7 @@ fresh_reopen() {
     mkdir -p "$reopen_out"
 }
 if [ -f "$session/hs1.ardour" ] && cp -a "$session" "$saved_session" &&
-    ardour_session lv2-reopen fresh_reopen "$here/lv2_reopen_session.lua" "$here" "$session" "$reopen_out"; then
+    ardour_session lv2-reopen fresh_reopen "$here/reopen_session.lua" "$here" "$session" "$reopen_out"; then
     counted "$check" params "$reopen_out/restored.txt" Cutoff="$saved_cutoff" Gain="$saved_gain"
     mapfile -t saved <"$render_out/saved.txt"
     compare_with_renderer "$(export_file "$reopen_out/reopened")" reopened "${saved[@]}"

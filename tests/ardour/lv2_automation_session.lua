@@ -33,6 +33,4 @@ control:set_automation_state (ARDOUR.AutoState.Play)
 ARDOUR.LuaAPI.usleep (300000)
 restart_plugin (shelf)
 export_master (out_dir .. "/automated", 2 * RATE)
--- Everything the step checks is written: what follows is Ardour's teardown.
-print ("LV2 automation session: results written")
 close_session ()

@@ -34,6 +34,4 @@ set_param (shelf, "Gain", saved_gain)
 ARDOUR.LuaAPI.usleep (SETTLE_US)
 write_params (out_dir .. "/saved.txt", shelf, { "Cutoff", "Gain" })
 assert (Session:save_state ("", false, false, false, false, false) == 0, "cannot save the session")
--- Everything the step checks is written: what follows is Ardour's teardown.
-print ("LV2 render session: results written")
 close_session ()

@@ -129,10 +129,10 @@ TEST_F(Lv2Turtle, AudioPortsAreOneMonoInputAndOutput) {
 // The presets are the factory list, by label, with its values to the bit.
 TEST_F(Lv2Turtle, PresetsAreTheFactoryList) {
     std::map<std::string, std::map<std::string, float>> expected;
-#define HS1_PRESET_ENTRY(label, cutoff, gain)                                                      \
-    expected[label] = {{"cutoff", static_cast<float>(cutoff)}, {"gain", static_cast<float>(gain)}};
-    HS1_FACTORY_PRESETS(HS1_PRESET_ENTRY)
-#undef HS1_PRESET_ENTRY
+    for (const factoryPreset& preset : factoryPresets) {
+        expected[preset.label] = {{"cutoff", static_cast<float>(preset.cutoffHz)},
+                                  {"gain", static_cast<float>(preset.gainDb)}};
+    }
 
     LilvNodes* presets = lilv_plugin_get_related(plugin, node(pset + "Preset"));
     ASSERT_NE(presets, nullptr);

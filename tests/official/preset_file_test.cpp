@@ -24,15 +24,6 @@ namespace {
 
 using namespace officialHost;
 
-struct expectedPreset {
-    const char* label;
-    float cutoff;
-    float gain;
-};
-#define HS1_PRESET_ENTRY(label, cutoff, gain) expectedPreset{label, cutoff, gain},
-const expectedPreset presets[] = {HS1_FACTORY_PRESETS(HS1_PRESET_ENTRY)};
-#undef HS1_PRESET_ENTRY
-
 const std::filesystem::path presetFolder =
     std::filesystem::path(HS1_VST3_PRESETS_DIR) / HS1_VENDOR / HS1_PLUGIN_NAME;
 
@@ -41,10 +32,10 @@ std::vector<uint8_t> fileBytes(const std::filesystem::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// The state blob of two values: Cutoff then Gain, float32 little-endian.
-std::vector<uint8_t> blobOf(float cutoff, float gain) {
+// The state blob of a preset: Cutoff then Gain, float32 little-endian.
+std::vector<uint8_t> blobOf(const factoryPreset& preset) {
     std::vector<uint8_t> blob;
-    for (float value : {cutoff, gain}) {
+    for (auto value : {static_cast<float>(preset.cutoffHz), static_cast<float>(preset.gainDb)}) {
         const auto bits = std::bit_cast<uint32_t>(value);
         for (int i = 0; i < 4; ++i) {
             blob.push_back(static_cast<uint8_t>(bits >> (8 * i)));
@@ -100,7 +91,7 @@ bool loadInto(const std::vector<uint8_t>& file, vst::IComponent* component,
 
 TEST(FactoryPresetFiles, AreOneFilePerPresetNamedByItsLabel) {
     std::set<std::string> expected;
-    for (const expectedPreset& preset : presets) {
+    for (const factoryPreset& preset : factoryPresets) {
         expected.insert(std::string(preset.label) + ".vstpreset");
     }
     std::set<std::string> found;
@@ -111,20 +102,20 @@ TEST(FactoryPresetFiles, AreOneFilePerPresetNamedByItsLabel) {
 }
 
 TEST(FactoryPresetFiles, HandSetStateExactlyTheirValuesBlob) {
-    for (const expectedPreset& preset : presets) {
+    for (const factoryPreset& preset : factoryPresets) {
         SCOPED_TRACE(preset.label);
         const std::vector<uint8_t> file =
             fileBytes(presetFolder / (std::string(preset.label) + ".vstpreset"));
         StateRecorder recorder;
         ASSERT_TRUE(loadInto(file, &recorder));
         EXPECT_EQ(recorder.calls, 1);
-        EXPECT_EQ(recorder.received, blobOf(preset.cutoff, preset.gain));
+        EXPECT_EQ(recorder.received, blobOf(preset));
     }
 }
 
 TEST(FactoryPresetFiles, NamingAnotherClassAreRefused) {
     const std::vector<uint8_t> file =
-        fileBytes(presetFolder / (std::string(presets[0].label) + ".vstpreset"));
+        fileBytes(presetFolder / (std::string(factoryPresets[0].label) + ".vstpreset"));
     // The class id's 32 characters follow 'VST3' and the version.
     constexpr size_t classIdStart = 8;
     for (size_t i = classIdStart; i < classIdStart + 32; ++i) {
@@ -139,7 +130,7 @@ TEST(FactoryPresetFiles, NamingAnotherClassAreRefused) {
 // What a host does with a preset: the SDK's loader hands the file to the
 // processor and the controller; the processor then saves the preset's bytes
 // and the controller shows its values.
-HS1_CALLS_INTO_PLUGIN void expectPluginTakes(const expectedPreset& preset,
+HS1_CALLS_INTO_PLUGIN void expectPluginTakes(const factoryPreset& preset,
                                              sdk::IPluginFactory* factory) {
     HostContext context;
     sdk::TUID processorClass;
@@ -161,9 +152,10 @@ HS1_CALLS_INTO_PLUGIN void expectPluginTakes(const expectedPreset& preset,
     EXPECT_TRUE(loadInto(file, component, controller));
     HostStream saved;
     EXPECT_EQ(component->getState(&saved), sdk::kResultOk);
-    EXPECT_EQ(saved.bytes(), blobOf(preset.cutoff, preset.gain));
+    EXPECT_EQ(saved.bytes(), blobOf(preset));
     const vst::ParamID ids[2] = {0x6A566FCD, 0x686AF6FF};
-    const float values[2] = {preset.cutoff, preset.gain};
+    const double values[2] = {static_cast<float>(preset.cutoffHz),
+                              static_cast<float>(preset.gainDb)};
     for (int i = 0; i < 2; ++i) {
         EXPECT_EQ(controller->getParamNormalized(ids[i]),
                   controller->plainParamToNormalized(ids[i], values[i]))
@@ -179,7 +171,7 @@ HS1_CALLS_INTO_PLUGIN void expectPluginTakes(const expectedPreset& preset,
 TEST(FactoryPresetFiles, LoadIntoThePlugInAsSaved) {
     BundleModule module(HS1_BUNDLE_BINARY);
     ASSERT_NE(module.factory(), nullptr) << module.error();
-    for (const expectedPreset& preset : presets) {
+    for (const factoryPreset& preset : factoryPresets) {
         SCOPED_TRACE(preset.label);
         expectPluginTakes(preset, module.factory());
     }

@@ -17,16 +17,6 @@
 
 namespace {
 
-struct factoryPreset {
-    const char* label;
-    double cutoffHz;
-    double gainDb;
-};
-
-#define HS1_PRESET_ENTRY(label, cutoff, gain) factoryPreset{label, cutoff, gain},
-constexpr factoryPreset presets[] = {HS1_FACTORY_PRESETS(HS1_PRESET_ENTRY)};
-#undef HS1_PRESET_ENTRY
-
 // The processor's state for these values, as its getState writes it:
 // Cutoff then Gain, float32, little-endian.
 std::vector<uint8_t> componentState(const factoryPreset& preset) {
@@ -57,7 +47,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     const uint32_t classWords[4] = {HS1_PLUGIN_CID_WORDS};
-    for (const factoryPreset& preset : presets) {
+    for (const factoryPreset& preset : factoryPresets) {
         const std::vector<uint8_t> file = vst3PresetFile(classWords, componentState(preset));
         const std::filesystem::path path =
             folder / (vst3PresetPathPart(preset.label) + ".vstpreset");
