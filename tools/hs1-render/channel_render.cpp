@@ -151,8 +151,9 @@ class ChannelPipeline {
         const int64_t capacity = piece_ * piecesPerChunk;
         chunk.frames = 0;
         while (chunk.frames < capacity) {
-            int64_t got = source_.read(chunk.input.data() + chunk.frames * channels_,
-                                       capacity - chunk.frames);
+            int64_t got =
+                source_.read(chunk.input.data() + static_cast<size_t>(chunk.frames) * channels_,
+                             capacity - chunk.frames);
             if (got <= 0) {
                 break;
             }
@@ -254,14 +255,15 @@ class ChannelPipeline {
             interleaved = chunk.output.data();
             for (size_t c = 0; c < channels_; ++c) {
                 const float* from = chunk.channelOut[c].data();
-                for (int64_t i = 0; i < chunk.frames; ++i) {
-                    interleaved[i * static_cast<int64_t>(channels_) + c] = from[i];
+                for (size_t i = 0; i < static_cast<size_t>(chunk.frames); ++i) {
+                    interleaved[i * channels_ + c] = from[i];
                 }
             }
         }
         for (int64_t start = 0; start < chunk.frames; start += piece_) {
             int64_t count = std::min(piece_, chunk.frames - start);
-            if (!writer_.write(interleaved + start * channels_, count, error)) {
+            if (!writer_.write(interleaved + static_cast<size_t>(start) * channels_, count,
+                               error)) {
                 return false;
             }
             result.frames += count;
