@@ -35,7 +35,14 @@ if [ -x "$render" ]; then
     mkdir "$batch/out"
     for i in 1 2 3 4; do "$render" --rate 8000 -o "$batch/in$i.wav" >/dev/null; done
     status=0
-    timeout 600 valgrind --quiet --tool=helgrind --error-exitcode=1 \
+    # glibc hands a new thread the stack, and the thread-local block on it,
+    # of one that has ended, and clears them in pthread_create: helgrind
+    # cannot see that the ended thread is done with them and calls it a race
+    # (now and then, when a batch's threads end and start in the same
+    # moment). With no cache of stacks every thread gets memory of its own;
+    # no access of our code is hidden.
+    GLIBC_TUNABLES=glibc.pthread.stack_cache_size=0 \
+        timeout 600 valgrind --quiet --tool=helgrind --error-exitcode=1 \
         "$render" "$batch"/in*.wav -o "$batch/out/" -j 4 --block 4096 >/dev/null || status=$?
     rm -rf "$batch"
     [ "$status" -eq 0 ] || { echo "helgrind: hs1-render's batch races (status $status)"; exit 1; }
