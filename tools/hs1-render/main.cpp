@@ -13,7 +13,7 @@
 #include "job_plan.h"
 #if defined(HS1_RENDER_LV2)
 #include "lv2_host.h"
-#include "lv2_render.h"
+#include "lv2_render_plugin.h"
 #endif
 #include "plugin_info.h"
 #include "plugin_instance.h"
@@ -25,6 +25,7 @@
 #include "render_options.h"
 #include "response.h"
 #include "svg_plot.h"
+#include "vst3_render_plugin.h"
 
 namespace {
 
@@ -65,9 +66,10 @@ bool plainSetting(const PluginInstance& plugin, const std::vector<ParameterValue
 }
 
 int runResponse(const RenderOptions& options, const PluginModule& module,
-                const FactoryDescription& factory, const PluginInstance& plugin,
+                const FactoryDescription& factory, const Vst3RenderPlugin& vst3,
                 const ParameterPlan& plan, double rate) {
-    std::vector<ParameterValue> settings = plan.valuesAt(plugin, 0.0);
+    std::vector<ParameterValue> settings = plan.valuesAt(vst3, 0.0);
+    const PluginInstance& plugin = vst3.controller();
     double nyquist = rate / 2;
     double cutoff = 0;
     double gainDb = 0;
@@ -95,7 +97,7 @@ int runResponse(const RenderOptions& options, const PluginModule& module,
     }
     char rateText[32];
     snprintf(rateText, sizeof rateText, "%g Hz", rate);
-    std::string settingsText = describeSettings(plugin, settings);
+    std::string settingsText = describeSettings(vst3, settings);
     plot.title = std::string(effectName(factory)) + ": " + settingsText + ", at " + rateText;
     if (!writeFileAtomically(options.response, responseSvg(plot), error)) {
         return fail(error);
@@ -117,6 +119,42 @@ int runResponse(const RenderOptions& options, const PluginModule& module,
     }
     return 0;
 }
+
+// The settings resolved against the plug-in, their warnings reported.
+// False, with the error reported, for settings it cannot take.
+bool resolvePlan(const RenderPlugin& plugin, const RenderOptions& options, ParameterPlan& plan) {
+    std::vector<std::string> warnings;
+    std::string error;
+    if (!plan.resolve(plugin, options, warnings, error)) {
+        fail(error);
+        return false;
+    }
+    for (const std::string& warning : warnings) {
+        fprintf(stderr, "hs1-render: warning: %s\n", warning.c_str());
+    }
+    return true;
+}
+
+#if defined(HS1_RENDER_LV2)
+int renderThroughLv2(const RenderOptions& options, RenderBatch& batch) {
+    Lv2RenderPlugin plugin;
+    std::string error;
+    if (!plugin.open(options.plugin, error)) {
+        return fail("cannot load the plug-in: " + error);
+    }
+    if (!options.response.empty()) {
+        return fail("--response measures VST 3 plug-ins only", exitUsage);
+    }
+    if (options.info) {
+        plugin.printInfo();
+    }
+    ParameterPlan plan;
+    if (!resolvePlan(plugin, options, plan)) {
+        return exitUsage;
+    }
+    return batch.run(plugin, plan) > 0 ? exitFailure : 0;
+}
+#endif
 
 } // namespace
 
@@ -143,15 +181,15 @@ int main(int argc, char** argv) {
     if (!planJobs(options, jobs, error)) {
         return fail(error, exitUsage);
     }
-#if defined(HS1_RENDER_LV2)
-    if (namesLv2Plugin(options.plugin)) {
-        return renderThroughLv2(options, jobs);
-    }
-#endif
     RenderBatch batch(options, std::move(jobs));
     if (batch.probe() == 0 && batch.size() > 0) {
         return exitFailure;
     }
+#if defined(HS1_RENDER_LV2)
+    if (namesLv2Plugin(options.plugin)) {
+        return renderThroughLv2(options, batch);
+    }
+#endif
 
     std::string pluginPath = options.plugin.empty() ? HS1_DEFAULT_PLUGIN : options.plugin;
     PluginModule module;
@@ -159,21 +197,17 @@ int main(int argc, char** argv) {
         return fail("cannot load the plug-in: " + module.error());
     }
     FactoryDescription factory;
-    PluginInstance plugin; // its controller converts the settings
-    if (!readFactory(module, factory, error) || !plugin.create(module, error)) {
+    Vst3RenderPlugin plugin;
+    if (!readFactory(module, factory, error) || !plugin.open(module, error)) {
         return fail("cannot load the plug-in: " + error);
     }
     if (options.info) {
-        printPluginInfo(module, factory, plugin);
+        printPluginInfo(module, factory, plugin.controller());
     }
 
     ParameterPlan plan;
-    std::vector<std::string> warnings;
-    if (!plan.resolve(plugin, options, warnings, error)) {
-        return fail(error, exitUsage);
-    }
-    for (const std::string& warning : warnings) {
-        fprintf(stderr, "hs1-render: warning: %s\n", warning.c_str());
+    if (!resolvePlan(plugin, options, plan)) {
+        return exitUsage;
     }
 
     if (!options.response.empty()) {
@@ -185,5 +219,5 @@ int main(int argc, char** argv) {
             return status;
         }
     }
-    return batch.run(module, plan) > 0 ? exitFailure : 0;
+    return batch.run(plugin, plan) > 0 ? exitFailure : 0;
 }
