@@ -47,8 +47,8 @@ class RenderLv2 : public ::testing::Test {
         vst3Args.insert(vst3Args.end(), options.begin(), options.end());
         RunResult vst3 = runRender(vst3Args, scratch);
         EXPECT_EQ(vst3.exitCode, 0) << vst3.err;
-        std::vector<std::string> lv2Args = {input,    "-o", dir / "lv2.wav", "--float",
-                                            "--plugin", HS1_LV2_BUNDLE};
+        std::vector<std::string> lv2Args = {input,     "-o",       dir / "lv2.wav",
+                                            "--float", "--plugin", HS1_LV2_BUNDLE};
         lv2Args.insert(lv2Args.end(), options.begin(), options.end());
         lv2Args.insert(lv2Args.end(), lv2Options.begin(), lv2Options.end());
         return runRender(lv2Args, scratch);
@@ -67,15 +67,17 @@ struct Case {
 // Automation changes every block's settings; -j 4 runs each channel on a
 // thread of its own, -j 1 runs them in turn.
 const Case cases[] = {
-    {"automation on one core", {"-j", "1", "--automate", "Gain=0:-12,2s:12", "--automate",
-                                "Cutoff=0:200,1:8kHz,2:300", "--block", "128"}},
-    {"automation on four cores", {"-j", "4", "--automate", "Gain=0:-12,2s:12", "--automate",
-                                  "Cutoff=0:200,1:8kHz,2:300", "--block", "128"}},
+    {"automation on one core",
+     {"-j", "1", "--automate", "Gain=0:-12,2s:12", "--automate", "Cutoff=0:200,1:8kHz,2:300",
+      "--block", "128"}},
+    {"automation on four cores",
+     {"-j", "4", "--automate", "Gain=0:-12,2s:12", "--automate", "Cutoff=0:200,1:8kHz,2:300",
+      "--block", "128"}},
     {"settings with unit words", {"-j", "4", "--set", "Cutoff=2kHz", "--set", "Gain=6dB"}},
-    {"a setting and a lane, odd blocks", {"-j", "2", "--set", "Gain=-9", "--automate",
-                                          "Cutoff=0:20000,2s:20", "--block", "1000"}},
-    {"values beyond the range, held to it", {"--set", "Cutoff=30kHz", "--automate",
-                                             "Gain=0:-40,2:40"}},
+    {"a setting and a lane, odd blocks",
+     {"-j", "2", "--set", "Gain=-9", "--automate", "Cutoff=0:20000,2s:20", "--block", "1000"}},
+    {"values beyond the range, held to it",
+     {"--set", "Cutoff=30kHz", "--automate", "Gain=0:-40,2:40"}},
 };
 
 TEST_F(RenderLv2, SameBitsAsTheVst3Render) {
@@ -91,9 +93,9 @@ TEST_F(RenderLv2, SameBitsAsTheVst3Render) {
 // settings as the VST 3 render's does.
 TEST_F(RenderLv2, PortsBySymbolReportedAsTheVst3Render) {
     std::vector<std::string> byName = {"--set", "Cutoff=3000", "--automate", "Gain=0:3,1:-3"};
-    RunResult vst3 = runRender({input, "-o", dir / "vst3.wav", "--float", byName[0], byName[1],
-                                byName[2], byName[3]},
-                               scratch);
+    RunResult vst3 = runRender(
+        {input, "-o", dir / "vst3.wav", "--float", byName[0], byName[1], byName[2], byName[3]},
+        scratch);
     ASSERT_EQ(vst3.exitCode, 0) << vst3.err;
     RunResult lv2 = runRender({input, "-o", dir / "lv2.wav", "--float", "--plugin", HS1_LV2_BUNDLE,
                                "--set", "cutoff=3000", "--automate", "gain=0:3,1:-3"},
@@ -108,18 +110,27 @@ TEST_F(RenderLv2, PortsBySymbolReportedAsTheVst3Render) {
 TEST_F(RenderLv2, BatchHasTheVst3BatchBitsAndReportsTheFileThatFails) {
     fs::create_directories(dir.path() / "in");
     const std::vector<std::string> names = {"a.wav", "b.flac", "c.aiff"};
-    ASSERT_TRUE(writeSound(dir / "in/a.wav",
-                           testSignal(2, 48000, 0.5, SF_FORMAT_WAV | SF_FORMAT_PCM_24)));
+    ASSERT_TRUE(
+        writeSound(dir / "in/a.wav", testSignal(2, 48000, 0.5, SF_FORMAT_WAV | SF_FORMAT_PCM_24)));
     ASSERT_TRUE(writeSound(dir / "in/b.flac",
                            testSignal(1, 44100, 0.4, SF_FORMAT_FLAC | SF_FORMAT_PCM_16)));
-    ASSERT_TRUE(writeSound(dir / "in/c.aiff",
-                           testSignal(3, 96000, 0.3, SF_FORMAT_AIFF | SF_FORMAT_FLOAT)));
+    ASSERT_TRUE(
+        writeSound(dir / "in/c.aiff", testSignal(3, 96000, 0.3, SF_FORMAT_AIFF | SF_FORMAT_FLOAT)));
     std::ofstream(dir / "in/bad.wav") << "not audio at all\n";
     auto batch = [&](const std::string& out, std::vector<std::string> plugin) {
         fs::create_directories(dir.path() / out);
-        std::vector<std::string> args = {dir / "in/a.wav", dir / "in/bad.wav", dir / "in/b.flac",
-                                         dir / "in/c.aiff", "--output-dir", dir / out, "-j", "3",
-                                         "--automate", "Gain=0:6,0.3:-6", "--set", "Cutoff=3000"};
+        std::vector<std::string> args = {dir / "in/a.wav",
+                                         dir / "in/bad.wav",
+                                         dir / "in/b.flac",
+                                         dir / "in/c.aiff",
+                                         "--output-dir",
+                                         dir / out,
+                                         "-j",
+                                         "3",
+                                         "--automate",
+                                         "Gain=0:6,0.3:-6",
+                                         "--set",
+                                         "Cutoff=3000"};
         args.insert(args.end(), plugin.begin(), plugin.end());
         return runRender(args, scratch);
     };
@@ -162,8 +173,8 @@ TEST_F(RenderLv2, ReportsAsTheVst3Render) {
 }
 
 TEST_F(RenderLv2, RefusesWhatItCannotDo) {
-    RunResult unknown =
-        runRender({input, "-o", dir / "x.wav", "--plugin", HS1_LV2_BUNDLE, "--set", "Q=2"}, scratch);
+    RunResult unknown = runRender(
+        {input, "-o", dir / "x.wav", "--plugin", HS1_LV2_BUNDLE, "--set", "Q=2"}, scratch);
     EXPECT_EQ(unknown.exitCode, 2);
     EXPECT_NE(unknown.err.find("unknown parameter 'Q'; the plug-in has: Cutoff, Gain"),
               std::string::npos)

@@ -46,10 +46,10 @@ class ChannelPipeline {
     ChannelPipeline(const RenderPlugin& plugin, const ParameterPlan& plan, int32_t blockSize,
                     AudioSource& source, AudioFileWriter& writer, CoreShare& cores,
                     std::vector<std::unique_ptr<ChannelProcessor>>& processors)
-        : plugin_(plugin), plan_(plan), blockSize_(blockSize), source_(source),
-          writer_(writer), cores_(cores), processors_(processors),
-          channels_(static_cast<size_t>(source.channels())), piece_(pieceFrames(blockSize)),
-          sent_(plan.valuesAt(plugin, 0.0)), processed_(channels_, 0) {
+        : plugin_(plugin), plan_(plan), blockSize_(blockSize), source_(source), writer_(writer),
+          cores_(cores), processors_(processors), channels_(static_cast<size_t>(source.channels())),
+          piece_(pieceFrames(blockSize)), sent_(plan.valuesAt(plugin, 0.0)),
+          processed_(channels_, 0) {
         const auto frames = static_cast<size_t>(piece_ * piecesPerChunk);
         for (Chunk& chunk : chunks_) {
             chunk.input.resize(frames * channels_);
@@ -304,8 +304,8 @@ class ChannelPipeline {
 // lane's value at the block's first sample, sent only when it changed. The
 // processor takes a queue's offset-0 point before the block's audio and
 // glides to it, so finer points would add nothing it reads.
-bool renderChannels(const RenderPlugin& plugin, const ParameterPlan& plan, int32_t blockSize, AudioSource& source,
-                    AudioFileWriter& writer, CoreShare& cores,
+bool renderChannels(const RenderPlugin& plugin, const ParameterPlan& plan, int32_t blockSize,
+                    AudioSource& source, AudioFileWriter& writer, CoreShare& cores,
                     const std::function<void(int64_t)>& progress, RenderResult& result,
                     std::string& error) {
     const std::vector<ParameterValue> initial = plan.valuesAt(plugin, 0.0);

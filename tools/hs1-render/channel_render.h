@@ -26,7 +26,7 @@ struct RenderResult {
 // `progress` is told the frames done so far, from the calling thread. False,
 // with `error` set, when an instance cannot be made or started, or the
 // writer fails.
-bool renderChannels(const RenderPlugin& plugin, const ParameterPlan& plan, int32_t blockSize, AudioSource& source,
-                    AudioFileWriter& writer, CoreShare& cores,
+bool renderChannels(const RenderPlugin& plugin, const ParameterPlan& plan, int32_t blockSize,
+                    AudioSource& source, AudioFileWriter& writer, CoreShare& cores,
                     const std::function<void(int64_t)>& progress, RenderResult& result,
                     std::string& error);

@@ -95,8 +95,8 @@ bool Lv2Plugin::open(const std::string& plugin, std::string& error) {
             LilvNodes* units = lilv_port_get_value(plugin_, port, unitProperty);
             controls_.push_back({p, lilv_node_as_string(lilv_port_get_symbol(plugin_, port)),
                                  name ? lilv_node_as_string(name) : "",
-                                 unitsText(units ? lilv_nodes_get_first(units) : nullptr),
-                                 mins[p], maxs[p], defs[p]});
+                                 unitsText(units ? lilv_nodes_get_first(units) : nullptr), mins[p],
+                                 maxs[p], defs[p]});
             lilv_nodes_free(units);
             lilv_node_free(name);
         }

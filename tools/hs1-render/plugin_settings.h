@@ -23,9 +23,9 @@ class ParameterPlan {
     // Looks every name up by its title or symbol (case does not matter),
     // reads each value as a number in the parameter's unit and converts it
     // as the plug-in's format does (VST 3: through plainParamToNormalized),
-    // held to the parameter's range. False, with `error` set, for an unknown name, a text that is no
-    // number or a value the parameter cannot take; notes on clamped values,
-    // with the value used, go to `warnings`.
+    // held to the parameter's range. False, with `error` set, for an
+    // unknown name, a text that is no number or a value the parameter cannot
+    // take; notes on clamped values, with the value used, go to `warnings`.
     bool resolve(const RenderPlugin& plugin, const RenderOptions& options,
                  std::vector<std::string>& warnings, std::string& error);
 
@@ -43,5 +43,4 @@ class ParameterPlan {
 // "Cutoff 2000 Hz, Gain 6 dB": every parameter of the plug-in with its
 // plain value, at the given values or else its default. Plain values, not
 // the plug-in's texts, which cut digits off (1000 Hz shows as "999.99").
-std::string describeSettings(const RenderPlugin& plugin,
-                             const std::vector<ParameterValue>& values);
+std::string describeSettings(const RenderPlugin& plugin, const std::vector<ParameterValue>& values);
