@@ -2,7 +2,6 @@
 #include "lv2_host.h"
 
 #include <stdlib.h>
-#include <strings.h>
 
 #include <vector>
 
@@ -118,16 +117,6 @@ std::string Lv2Plugin::name() const {
     std::string text = name ? lilv_node_as_string(name) : uri_;
     lilv_node_free(name);
     return text;
-}
-
-const Lv2ControlPort* Lv2Plugin::findControl(const std::string& name) const {
-    for (const Lv2ControlPort& port : controls_) {
-        if (strcasecmp(port.symbol.c_str(), name.c_str()) == 0 ||
-            strcasecmp(port.name.c_str(), name.c_str()) == 0) {
-            return &port;
-        }
-    }
-    return nullptr;
 }
 
 std::unique_ptr<Lv2Plugin::Instance> Lv2Plugin::instantiate(double rate, std::string& error) const {

@@ -37,8 +37,6 @@ class Lv2Plugin {
     const std::string& uri() const { return uri_; }
     std::string name() const;
     const std::vector<Lv2ControlPort>& controls() const { return controls_; }
-    // By symbol or name (case does not matter); null for none.
-    const Lv2ControlPort* findControl(const std::string& name) const;
 
     class Instance {
       public:
