@@ -183,12 +183,24 @@ TEST_F(RenderLv2, RefusesWhatItCannotDo) {
         {input, "-o", dir / "x.wav", "--plugin", HS1_LV2_BUNDLE, "--set", "Gain=3Hz"}, scratch);
     EXPECT_EQ(noUnit.exitCode, 2);
     EXPECT_NE(noUnit.err.find("a number in dB"), std::string::npos) << noUnit.err;
-    RunResult response = runRender(
-        {"--plugin", HS1_LV2_BUNDLE, "--response", dir / "r.svg", "-o", dir / "x.wav"}, scratch);
-    EXPECT_EQ(response.exitCode, 2);
-    EXPECT_NE(response.err.find("--response measures VST 3 plug-ins only"), std::string::npos)
-        << response.err;
     EXPECT_FALSE(fs::exists(dir.path() / "x.wav"));
+}
+
+// The response is measured through the LV2 processor, and its figures and
+// plot are the VST 3 plug-in's to the byte.
+TEST_F(RenderLv2, ResponseIsTheVst3Response) {
+    std::vector<std::string> args = {
+        "--response", dir / "response.svg", "--set", "Cutoff=3kHz", "--set", "Gain=-8", "--rate",
+        "44100"};
+    RunResult vst3 = runRender(args, scratch);
+    ASSERT_EQ(vst3.exitCode, 0) << vst3.err;
+    const std::string vst3Plot = fileText(dir / "response.svg");
+    args.insert(args.end(), {"--plugin", HS1_LV2_BUNDLE});
+    RunResult lv2 = runRender(args, scratch);
+    ASSERT_EQ(lv2.exitCode, 0) << lv2.err;
+    EXPECT_NE(lv2.out.find("analog shelf"), std::string::npos) << lv2.out;
+    EXPECT_EQ(lv2.out, vst3.out);
+    EXPECT_EQ(fileText(dir / "response.svg"), vst3Plot);
 }
 
 TEST_F(RenderLv2, InfoListsThePortsWithTheirUnits) {

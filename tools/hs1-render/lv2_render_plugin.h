@@ -11,6 +11,7 @@ class Lv2RenderPlugin : public RenderPlugin {
   public:
     // `plugin` as Lv2Plugin::open takes it.
     bool open(const std::string& plugin, std::string& error);
+    std::string name() const { return plugin_.name(); }
     // Its name, URI and control ports, for --info.
     void printInfo() const;
 

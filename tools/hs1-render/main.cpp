@@ -49,27 +49,27 @@ const char* effectName(const FactoryDescription& factory) {
 
 // The plain value of a parameter named `title` at the settings, if the
 // plug-in has one.
-bool plainSetting(const PluginInstance& plugin, const std::vector<ParameterValue>& settings,
+bool plainSetting(const RenderPlugin& plugin, const std::vector<ParameterValue>& settings,
                   const char* title, double& plain) {
-    const ParameterDescription* parameter = plugin.findParameter(title);
-    if (!parameter) {
-        return false;
-    }
-    ParamValue normalized = parameter->defaultNormalized;
-    for (const ParameterValue& value : settings) {
-        if (value.first == parameter->id) {
-            normalized = value.second;
+    for (const RenderParameter& parameter : plugin.parameters()) {
+        if (parameter.title == title) {
+            ParamValue setting = parameter.initial;
+            for (const ParameterValue& value : settings) {
+                if (value.first == parameter.id) {
+                    setting = value.second;
+                }
+            }
+            plain = plugin.plainFromValue(parameter.id, setting);
+            return true;
         }
     }
-    plain = plugin.plainFromNormalized(parameter->id, normalized);
-    return true;
+    return false;
 }
 
-int runResponse(const RenderOptions& options, const PluginModule& module,
-                const FactoryDescription& factory, const Vst3RenderPlugin& vst3,
+// `effect` names the plug-in in the plot's title.
+int runResponse(const RenderOptions& options, const std::string& effect, const RenderPlugin& plugin,
                 const ParameterPlan& plan, double rate) {
-    std::vector<ParameterValue> settings = plan.valuesAt(vst3, 0.0);
-    const PluginInstance& plugin = vst3.controller();
+    std::vector<ParameterValue> settings = plan.valuesAt(plugin, 0.0);
     double nyquist = rate / 2;
     double cutoff = 0;
     double gainDb = 0;
@@ -86,7 +86,7 @@ int runResponse(const RenderOptions& options, const PluginModule& module,
     asked.insert(asked.end(), figures.begin(), figures.end());
     std::vector<double> measured;
     std::string error;
-    if (!measureResponse(module, rate, options.blockSize, settings, asked, measured, error)) {
+    if (!measureResponse(plugin, rate, options.blockSize, settings, asked, measured, error)) {
         return fail("cannot measure the response: " + error);
     }
     plot.measuredDb.assign(measured.begin(), measured.begin() + plotPoints);
@@ -97,8 +97,8 @@ int runResponse(const RenderOptions& options, const PluginModule& module,
     }
     char rateText[32];
     snprintf(rateText, sizeof rateText, "%g Hz", rate);
-    std::string settingsText = describeSettings(vst3, settings);
-    plot.title = std::string(effectName(factory)) + ": " + settingsText + ", at " + rateText;
+    std::string settingsText = describeSettings(plugin, settings);
+    plot.title = effect + ": " + settingsText + ", at " + rateText;
     if (!writeFileAtomically(options.response, responseSvg(plot), error)) {
         return fail(error);
     }
@@ -120,19 +120,29 @@ int runResponse(const RenderOptions& options, const PluginModule& module,
     return 0;
 }
 
-// The settings resolved against the plug-in, their warnings reported.
-// False, with the error reported, for settings it cannot take.
-bool resolvePlan(const RenderPlugin& plugin, const RenderOptions& options, ParameterPlan& plan) {
+// The settings resolved against the plug-in, then the response if asked
+// for, then the batch. Returns the exit status.
+int renderWith(const RenderPlugin& plugin, const std::string& effect, const RenderOptions& options,
+               RenderBatch& batch) {
+    ParameterPlan plan;
     std::vector<std::string> warnings;
     std::string error;
     if (!plan.resolve(plugin, options, warnings, error)) {
-        fail(error);
-        return false;
+        return fail(error, exitUsage);
     }
     for (const std::string& warning : warnings) {
         fprintf(stderr, "hs1-render: warning: %s\n", warning.c_str());
     }
-    return true;
+    if (!options.response.empty()) {
+        double rate = options.rate > 0        ? options.rate
+                      : batch.firstRate() > 0 ? batch.firstRate()
+                                              : defaultRate;
+        int status = runResponse(options, effect, plugin, plan, rate);
+        if (status != 0) {
+            return status;
+        }
+    }
+    return batch.run(plugin, plan) > 0 ? exitFailure : 0;
 }
 
 #if defined(HS1_RENDER_LV2)
@@ -142,17 +152,10 @@ int renderThroughLv2(const RenderOptions& options, RenderBatch& batch) {
     if (!plugin.open(options.plugin, error)) {
         return fail("cannot load the plug-in: " + error);
     }
-    if (!options.response.empty()) {
-        return fail("--response measures VST 3 plug-ins only", exitUsage);
-    }
     if (options.info) {
         plugin.printInfo();
     }
-    ParameterPlan plan;
-    if (!resolvePlan(plugin, options, plan)) {
-        return exitUsage;
-    }
-    return batch.run(plugin, plan) > 0 ? exitFailure : 0;
+    return renderWith(plugin, plugin.name(), options, batch);
 }
 #endif
 
@@ -204,20 +207,5 @@ int main(int argc, char** argv) {
     if (options.info) {
         printPluginInfo(module, factory, plugin.controller());
     }
-
-    ParameterPlan plan;
-    if (!resolvePlan(plugin, options, plan)) {
-        return exitUsage;
-    }
-
-    if (!options.response.empty()) {
-        double rate = options.rate > 0        ? options.rate
-                      : batch.firstRate() > 0 ? batch.firstRate()
-                                              : defaultRate;
-        int status = runResponse(options, module, factory, plugin, plan, rate);
-        if (status != 0) {
-            return status;
-        }
-    }
-    return batch.run(plugin, plan) > 0 ? exitFailure : 0;
+    return renderWith(plugin, effectName(factory), options, batch);
 }
