@@ -30,7 +30,8 @@ timeout 900 valgrind --quiet --error-exitcode=1 --leak-check=full --errors-for-l
 # of its state in globals, which files opened on several workers at once must
 # not race on, and so does liblilv's world, in which the LV2 batch makes and
 # frees instances on several workers. helgrind sees into both libraries,
-# which ThreadSanitizer does not.
+# which ThreadSanitizer does not. glibc's own reuse of ended threads' stacks
+# is left out (tests/support/helgrind.supp): it is no race of ours.
 render="$HS1_ROOT/build/tools/hs1-render/hs1-render"
 if [ -x "$render" ]; then
     batch="$(mktemp -d "${TMPDIR:-/tmp}/hs1-helgrind.XXXXXX")"
@@ -44,7 +45,8 @@ if [ -x "$render" ]; then
         fi
         mkdir "$batch/$format"
         status=0
-        timeout 600 valgrind --quiet --tool=helgrind --error-exitcode=1 "$render" "$batch"/in*.wav \
+        timeout 600 valgrind --quiet --tool=helgrind --error-exitcode=1 \
+            --suppressions="$HS1_ROOT/tests/support/helgrind.supp" "$render" "$batch"/in*.wav \
             -o "$batch/$format/" -j 4 --block 4096 "${plugin[@]}" >/dev/null || status=$?
         if [ "$status" -ne 0 ]; then
             rm -rf "$batch"
