@@ -7,8 +7,8 @@
 #include <string.h>
 
 #include <filesystem>
-#include <limits>
 #include <fstream>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -39,10 +39,9 @@ class RenderLv2 : public ::testing::Test {
         ASSERT_TRUE(writeSound(input, testSignal(3, 48000, 2.5, SF_FORMAT_WAV | SF_FORMAT_FLOAT)));
     }
 
-    // Renders `input` through each format with the same options, the LV2
-    // plug-in's options after them. Returns the LV2 run.
-    RunResult renderBoth(const std::vector<std::string>& options,
-                         const std::vector<std::string>& lv2Options = {}) {
+    // Renders `input` through each format with the same options. Returns
+    // the LV2 run.
+    RunResult renderBoth(const std::vector<std::string>& options) {
         std::vector<std::string> vst3Args = {input, "-o", dir / "vst3.wav", "--float"};
         vst3Args.insert(vst3Args.end(), options.begin(), options.end());
         RunResult vst3 = runRender(vst3Args, scratch);
@@ -50,7 +49,6 @@ class RenderLv2 : public ::testing::Test {
         std::vector<std::string> lv2Args = {input,     "-o",       dir / "lv2.wav",
                                             "--float", "--plugin", HS1_LV2_BUNDLE};
         lv2Args.insert(lv2Args.end(), options.begin(), options.end());
-        lv2Args.insert(lv2Args.end(), lv2Options.begin(), lv2Options.end());
         return runRender(lv2Args, scratch);
     }
 
