@@ -28,22 +28,35 @@ timeout 900 valgrind --quiet --error-exitcode=1 --leak-check=full --errors-for-l
 
 # helgrind over a batch of the same build's hs1-render: libsndfile keeps some
 # of its state in globals, which files opened on several workers at once must
-# not race on. helgrind sees into libsndfile, which ThreadSanitizer does not.
+# not race on, and so does liblilv's world, in which the LV2 batch makes and
+# frees instances on several workers. helgrind sees into both libraries,
+# which ThreadSanitizer does not. glibc hands a new thread the stack, and the
+# thread-local block on it, of one that has ended, and clears them in
+# pthread_create: helgrind cannot see that the ended thread is done with
+# them and calls it a race (now and then, when a batch's threads end and
+# start in the same moment). With no cache of stacks every thread gets
+# memory of its own, and no access of our code is hidden.
 render="$HS1_ROOT/build/tools/hs1-render/hs1-render"
 if [ -x "$render" ]; then
     batch="$(mktemp -d "${TMPDIR:-/tmp}/hs1-helgrind.XXXXXX")"
-    mkdir "$batch/out"
     for i in 1 2 3 4; do "$render" --rate 8000 -o "$batch/in$i.wav" >/dev/null; done
-    status=0
-    # glibc hands a new thread the stack, and the thread-local block on it,
-    # of one that has ended, and clears them in pthread_create: helgrind
-    # cannot see that the ended thread is done with them and calls it a race
-    # (now and then, when a batch's threads end and start in the same
-    # moment). With no cache of stacks every thread gets memory of its own;
-    # no access of our code is hidden.
-    GLIBC_TUNABLES=glibc.pthread.stack_cache_size=0 \
-        timeout 600 valgrind --quiet --tool=helgrind --error-exitcode=1 \
-        "$render" "$batch"/in*.wav -o "$batch/out/" -j 4 --block 4096 >/dev/null || status=$?
+    lv2_bundle="$HS1_ROOT/build/tl_example_fx_hs1.lv2"
+    for format in vst3 lv2; do
+        plugin=()
+        if [ "$format" = lv2 ]; then
+            [ -d "$lv2_bundle" ] || continue
+            plugin=(--plugin "$lv2_bundle")
+        fi
+        mkdir "$batch/$format"
+        status=0
+        GLIBC_TUNABLES=glibc.pthread.stack_cache_size=0 \
+            timeout 600 valgrind --quiet --tool=helgrind --error-exitcode=1 "$render" "$batch"/in*.wav \
+            -o "$batch/$format/" -j 4 --block 4096 "${plugin[@]}" >/dev/null || status=$?
+        if [ "$status" -ne 0 ]; then
+            rm -rf "$batch"
+            echo "helgrind: hs1-render's $format batch races (status $status)"
+            exit 1
+        fi
+    done
     rm -rf "$batch"
-    [ "$status" -eq 0 ] || { echo "helgrind: hs1-render's batch races (status $status)"; exit 1; }
 fi

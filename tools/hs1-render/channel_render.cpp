@@ -43,13 +43,13 @@ struct Chunk {
 
 class ChannelPipeline {
   public:
-    ChannelPipeline(const PluginInstance& controller, const ParameterPlan& plan, int32_t blockSize,
+    ChannelPipeline(const RenderPlugin& plugin, const ParameterPlan& plan, int32_t blockSize,
                     AudioSource& source, AudioFileWriter& writer, CoreShare& cores,
                     std::vector<std::unique_ptr<ChannelProcessor>>& processors)
-        : controller_(controller), plan_(plan), blockSize_(blockSize), source_(source),
-          writer_(writer), cores_(cores), processors_(processors),
-          channels_(static_cast<size_t>(source.channels())), piece_(pieceFrames(blockSize)),
-          sent_(plan.valuesAt(controller, 0.0)), processed_(channels_, 0) {
+        : plugin_(plugin), plan_(plan), blockSize_(blockSize), source_(source), writer_(writer),
+          cores_(cores), processors_(processors), channels_(static_cast<size_t>(source.channels())),
+          piece_(pieceFrames(blockSize)), sent_(plan.valuesAt(plugin, 0.0)),
+          processed_(channels_, 0) {
         const auto frames = static_cast<size_t>(piece_ * piecesPerChunk);
         for (Chunk& chunk : chunks_) {
             chunk.input.resize(frames * channels_);
@@ -164,7 +164,7 @@ class ChannelPipeline {
         for (int64_t start = 0; start < chunk.frames; start += blockSize_) {
             double seconds = static_cast<double>(readFrames_ + start) / source_.rate();
             for (const AutomationLane& lane : plan_.lanes()) {
-                ParamValue value = plan_.laneValueAt(controller_, lane, seconds);
+                ParamValue value = plan_.laneValueAt(plugin_, lane, seconds);
                 for (ParameterValue& sent : sent_) {
                     if (sent.first == lane.id && sent.second != value) {
                         sent.second = value;
@@ -272,7 +272,7 @@ class ChannelPipeline {
         return true;
     }
 
-    const PluginInstance& controller_;
+    const RenderPlugin& plugin_;
     const ParameterPlan& plan_;
     const int32_t blockSize_;
     AudioSource& source_;
@@ -306,22 +306,20 @@ class ChannelPipeline {
 // lane's value at the block's first sample, sent only when it changed. The
 // processor takes a queue's offset-0 point before the block's audio and
 // glides to it, so finer points would add nothing it reads.
-bool renderChannels(const PluginModule& module, const PluginInstance& controller,
-                    const ParameterPlan& plan, int32_t blockSize, AudioSource& source,
-                    AudioFileWriter& writer, CoreShare& cores,
+bool renderChannels(const RenderPlugin& plugin, const ParameterPlan& plan, int32_t blockSize,
+                    AudioSource& source, AudioFileWriter& writer, CoreShare& cores,
                     const std::function<void(int64_t)>& progress, RenderResult& result,
                     std::string& error) {
-    const std::vector<ParameterValue> initial = plan.valuesAt(controller, 0.0);
+    const std::vector<ParameterValue> initial = plan.valuesAt(plugin, 0.0);
     std::vector<std::unique_ptr<ChannelProcessor>> processors;
     for (int c = 0; c < source.channels(); ++c) {
-        processors.push_back(
-            makeChannelProcessor(module, source.rate(), blockSize, initial, error));
+        processors.push_back(plugin.makeProcessor(source.rate(), blockSize, initial, error));
         if (!processors.back()) {
             return false;
         }
     }
     result = RenderResult{};
-    auto pipeline = std::make_unique<ChannelPipeline>(controller, plan, blockSize, source, writer,
+    auto pipeline = std::make_unique<ChannelPipeline>(plugin, plan, blockSize, source, writer,
                                                       cores, processors);
     if (!pipeline->run(progress, result, error)) {
         return false;

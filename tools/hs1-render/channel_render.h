@@ -13,8 +13,8 @@
 #include "audio_file.h"
 #include "core_share.h"
 #include "non_finite.h"
-#include "plugin_module.h"
 #include "plugin_settings.h"
+#include "render_plugin.h"
 
 struct RenderResult {
     int64_t frames = 0;
@@ -26,8 +26,7 @@ struct RenderResult {
 // `progress` is told the frames done so far, from the calling thread. False,
 // with `error` set, when an instance cannot be made or started, or the
 // writer fails.
-bool renderChannels(const PluginModule& module, const PluginInstance& controller,
-                    const ParameterPlan& plan, int32_t blockSize, AudioSource& source,
-                    AudioFileWriter& writer, CoreShare& cores,
+bool renderChannels(const RenderPlugin& plugin, const ParameterPlan& plan, int32_t blockSize,
+                    AudioSource& source, AudioFileWriter& writer, CoreShare& cores,
                     const std::function<void(int64_t)>& progress, RenderResult& result,
                     std::string& error);

@@ -2,7 +2,6 @@
 #include "lv2_host.h"
 
 #include <stdlib.h>
-#include <strings.h>
 
 #include <vector>
 
@@ -20,6 +19,13 @@ std::string bundleUri(const std::string& folder) {
     std::string path = resolved ? resolved : folder;
     free(resolved);
     return "file://" + path + "/";
+}
+
+// The units hs1-render reads numbers in, by the port's units:unit.
+std::string unitsText(const LilvNode* unit) {
+    const std::string words = "http://lv2plug.in/ns/extensions/units#";
+    const std::string uri = unit && lilv_node_is_uri(unit) ? lilv_node_as_uri(unit) : "";
+    return uri == words + "hz" ? "Hz" : uri == words + "db" ? "dB" : "";
 }
 
 } // namespace
@@ -71,6 +77,7 @@ bool Lv2Plugin::open(const std::string& plugin, std::string& error) {
     LilvNode* audio = lilv_new_uri(world_, lv2Uri("AudioPort").c_str());
     LilvNode* control = lilv_new_uri(world_, lv2Uri("ControlPort").c_str());
     LilvNode* inputClass = lilv_new_uri(world_, lv2Uri("InputPort").c_str());
+    LilvNode* unitProperty = lilv_new_uri(world_, "http://lv2plug.in/ns/extensions/units#unit");
     const uint32_t count = lilv_plugin_get_num_ports(plugin_);
     std::vector<float> mins(count), maxs(count), defs(count);
     lilv_plugin_get_port_ranges_float(plugin_, mins.data(), maxs.data(), defs.data());
@@ -84,14 +91,19 @@ bool Lv2Plugin::open(const std::string& plugin, std::string& error) {
             ++(input ? inputs : outputs);
         } else if (lilv_port_is_a(plugin_, port, control) && input) {
             LilvNode* name = lilv_port_get_name(plugin_, port);
+            LilvNodes* units = lilv_port_get_value(plugin_, port, unitProperty);
             controls_.push_back({p, lilv_node_as_string(lilv_port_get_symbol(plugin_, port)),
-                                 name ? lilv_node_as_string(name) : "", mins[p], maxs[p], defs[p]});
+                                 name ? lilv_node_as_string(name) : "",
+                                 unitsText(units ? lilv_nodes_get_first(units) : nullptr), mins[p],
+                                 maxs[p], defs[p]});
+            lilv_nodes_free(units);
             lilv_node_free(name);
         }
     }
     lilv_node_free(audio);
     lilv_node_free(control);
     lilv_node_free(inputClass);
+    lilv_node_free(unitProperty);
     if (inputs != 1 || outputs != 1) {
         error = uri_ + " has " + std::to_string(inputs) + " audio inputs and " +
                 std::to_string(outputs) + " outputs; hs1-render runs mono effects only";
@@ -107,19 +119,12 @@ std::string Lv2Plugin::name() const {
     return text;
 }
 
-const Lv2ControlPort* Lv2Plugin::findControl(const std::string& name) const {
-    for (const Lv2ControlPort& port : controls_) {
-        if (strcasecmp(port.symbol.c_str(), name.c_str()) == 0 ||
-            strcasecmp(port.name.c_str(), name.c_str()) == 0) {
-            return &port;
-        }
-    }
-    return nullptr;
-}
-
 std::unique_ptr<Lv2Plugin::Instance> Lv2Plugin::instantiate(double rate, std::string& error) const {
     std::unique_ptr<Instance> instance(new Instance);
-    instance->instance_ = lilv_plugin_instantiate(plugin_, rate, nullptr);
+    {
+        std::lock_guard<std::mutex> lock(worldTurn_);
+        instance->instance_ = lilv_plugin_instantiate(plugin_, rate, nullptr);
+    }
     if (!instance->instance_) {
         error = uri_ + " refuses to run at " + std::to_string(rate) + " Hz";
         return nullptr;
@@ -129,6 +134,7 @@ std::unique_ptr<Lv2Plugin::Instance> Lv2Plugin::instantiate(double rate, std::st
         instance->values[c] = controls_[c].def;
         lilv_instance_connect_port(instance->instance_, controls_[c].index, &instance->values[c]);
     }
+    instance->worldTurn_ = &worldTurn_;
     instance->input_ = input_;
     instance->output_ = output_;
     lilv_instance_activate(instance->instance_);
@@ -138,6 +144,7 @@ std::unique_ptr<Lv2Plugin::Instance> Lv2Plugin::instantiate(double rate, std::st
 Lv2Plugin::Instance::~Instance() {
     if (instance_) {
         lilv_instance_deactivate(instance_);
+        std::lock_guard<std::mutex> lock(*worldTurn_);
         lilv_instance_free(instance_);
     }
 }

@@ -8,6 +8,7 @@
 #include <stdint.h>
 
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@ struct Lv2ControlPort {
     uint32_t index = 0;
     std::string symbol;
     std::string name;
+    std::string units; // "Hz" or "dB" by the port's LV2 unit; empty for others
     float min = 0, max = 0, def = 0;
 };
 
@@ -35,8 +37,6 @@ class Lv2Plugin {
     const std::string& uri() const { return uri_; }
     std::string name() const;
     const std::vector<Lv2ControlPort>& controls() const { return controls_; }
-    // By symbol or name (case does not matter); null for none.
-    const Lv2ControlPort* findControl(const std::string& name) const;
 
     class Instance {
       public:
@@ -52,15 +52,18 @@ class Lv2Plugin {
         friend class Lv2Plugin;
         Instance() = default;
         LilvInstance* instance_ = nullptr;
+        std::mutex* worldTurn_ = nullptr; // freeing one closes its library in the world
         uint32_t input_ = 0;
         uint32_t output_ = 0;
     };
     // An activated instance at `rate` whose controls start at their
-    // defaults; null, with `error` set, when the plug-in refuses.
+    // defaults; null, with `error` set, when the plug-in refuses. Safe to
+    // call from several threads at once.
     std::unique_ptr<Instance> instantiate(double rate, std::string& error) const;
 
   private:
     LilvWorld* world_;
+    mutable std::mutex worldTurn_; // lilv's world is not for threads at once
     const LilvPlugin* plugin_ = nullptr;
     std::string uri_;
     std::vector<Lv2ControlPort> controls_;

@@ -13,7 +13,7 @@
 #include "job_plan.h"
 #if defined(HS1_RENDER_LV2)
 #include "lv2_host.h"
-#include "lv2_render.h"
+#include "lv2_render_plugin.h"
 #endif
 #include "plugin_info.h"
 #include "plugin_instance.h"
@@ -25,6 +25,7 @@
 #include "render_options.h"
 #include "response.h"
 #include "svg_plot.h"
+#include "vst3_render_plugin.h"
 
 namespace {
 
@@ -48,24 +49,25 @@ const char* effectName(const FactoryDescription& factory) {
 
 // The plain value of a parameter named `title` at the settings, if the
 // plug-in has one.
-bool plainSetting(const PluginInstance& plugin, const std::vector<ParameterValue>& settings,
+bool plainSetting(const RenderPlugin& plugin, const std::vector<ParameterValue>& settings,
                   const char* title, double& plain) {
-    const ParameterDescription* parameter = plugin.findParameter(title);
-    if (!parameter) {
-        return false;
-    }
-    ParamValue normalized = parameter->defaultNormalized;
-    for (const ParameterValue& value : settings) {
-        if (value.first == parameter->id) {
-            normalized = value.second;
+    for (const RenderParameter& parameter : plugin.parameters()) {
+        if (parameter.title == title) {
+            ParamValue setting = parameter.initial;
+            for (const ParameterValue& value : settings) {
+                if (value.first == parameter.id) {
+                    setting = value.second;
+                }
+            }
+            plain = plugin.plainFromValue(parameter.id, setting);
+            return true;
         }
     }
-    plain = plugin.plainFromNormalized(parameter->id, normalized);
-    return true;
+    return false;
 }
 
-int runResponse(const RenderOptions& options, const PluginModule& module,
-                const FactoryDescription& factory, const PluginInstance& plugin,
+// `effect` names the plug-in in the plot's title.
+int runResponse(const RenderOptions& options, const std::string& effect, const RenderPlugin& plugin,
                 const ParameterPlan& plan, double rate) {
     std::vector<ParameterValue> settings = plan.valuesAt(plugin, 0.0);
     double nyquist = rate / 2;
@@ -84,7 +86,7 @@ int runResponse(const RenderOptions& options, const PluginModule& module,
     asked.insert(asked.end(), figures.begin(), figures.end());
     std::vector<double> measured;
     std::string error;
-    if (!measureResponse(module, rate, options.blockSize, settings, asked, measured, error)) {
+    if (!measureResponse(plugin, rate, options.blockSize, settings, asked, measured, error)) {
         return fail("cannot measure the response: " + error);
     }
     plot.measuredDb.assign(measured.begin(), measured.begin() + plotPoints);
@@ -96,7 +98,7 @@ int runResponse(const RenderOptions& options, const PluginModule& module,
     char rateText[32];
     snprintf(rateText, sizeof rateText, "%g Hz", rate);
     std::string settingsText = describeSettings(plugin, settings);
-    plot.title = std::string(effectName(factory)) + ": " + settingsText + ", at " + rateText;
+    plot.title = effect + ": " + settingsText + ", at " + rateText;
     if (!writeFileAtomically(options.response, responseSvg(plot), error)) {
         return fail(error);
     }
@@ -117,6 +119,45 @@ int runResponse(const RenderOptions& options, const PluginModule& module,
     }
     return 0;
 }
+
+// The settings resolved against the plug-in, then the response if asked
+// for, then the batch. Returns the exit status.
+int renderWith(const RenderPlugin& plugin, const std::string& effect, const RenderOptions& options,
+               RenderBatch& batch) {
+    ParameterPlan plan;
+    std::vector<std::string> warnings;
+    std::string error;
+    if (!plan.resolve(plugin, options, warnings, error)) {
+        return fail(error, exitUsage);
+    }
+    for (const std::string& warning : warnings) {
+        fprintf(stderr, "hs1-render: warning: %s\n", warning.c_str());
+    }
+    if (!options.response.empty()) {
+        double rate = options.rate > 0        ? options.rate
+                      : batch.firstRate() > 0 ? batch.firstRate()
+                                              : defaultRate;
+        int status = runResponse(options, effect, plugin, plan, rate);
+        if (status != 0) {
+            return status;
+        }
+    }
+    return batch.run(plugin, plan) > 0 ? exitFailure : 0;
+}
+
+#if defined(HS1_RENDER_LV2)
+int renderThroughLv2(const RenderOptions& options, RenderBatch& batch) {
+    Lv2RenderPlugin plugin;
+    std::string error;
+    if (!plugin.open(options.plugin, error)) {
+        return fail("cannot load the plug-in: " + error);
+    }
+    if (options.info) {
+        plugin.printInfo();
+    }
+    return renderWith(plugin, plugin.name(), options, batch);
+}
+#endif
 
 } // namespace
 
@@ -143,15 +184,15 @@ int main(int argc, char** argv) {
     if (!planJobs(options, jobs, error)) {
         return fail(error, exitUsage);
     }
-#if defined(HS1_RENDER_LV2)
-    if (namesLv2Plugin(options.plugin)) {
-        return renderThroughLv2(options, jobs);
-    }
-#endif
     RenderBatch batch(options, std::move(jobs));
     if (batch.probe() == 0 && batch.size() > 0) {
         return exitFailure;
     }
+#if defined(HS1_RENDER_LV2)
+    if (namesLv2Plugin(options.plugin)) {
+        return renderThroughLv2(options, batch);
+    }
+#endif
 
     std::string pluginPath = options.plugin.empty() ? HS1_DEFAULT_PLUGIN : options.plugin;
     PluginModule module;
@@ -159,31 +200,12 @@ int main(int argc, char** argv) {
         return fail("cannot load the plug-in: " + module.error());
     }
     FactoryDescription factory;
-    PluginInstance plugin; // its controller converts the settings
-    if (!readFactory(module, factory, error) || !plugin.create(module, error)) {
+    Vst3RenderPlugin plugin;
+    if (!readFactory(module, factory, error) || !plugin.open(module, error)) {
         return fail("cannot load the plug-in: " + error);
     }
     if (options.info) {
-        printPluginInfo(module, factory, plugin);
+        printPluginInfo(module, factory, plugin.controller());
     }
-
-    ParameterPlan plan;
-    std::vector<std::string> warnings;
-    if (!plan.resolve(plugin, options, warnings, error)) {
-        return fail(error, exitUsage);
-    }
-    for (const std::string& warning : warnings) {
-        fprintf(stderr, "hs1-render: warning: %s\n", warning.c_str());
-    }
-
-    if (!options.response.empty()) {
-        double rate = options.rate > 0        ? options.rate
-                      : batch.firstRate() > 0 ? batch.firstRate()
-                                              : defaultRate;
-        int status = runResponse(options, module, factory, plugin, plan, rate);
-        if (status != 0) {
-            return status;
-        }
-    }
-    return batch.run(module, plan) > 0 ? exitFailure : 0;
+    return renderWith(plugin, effectName(factory), options, batch);
 }

@@ -16,27 +16,26 @@ std::string lowered(std::string text) {
     return text;
 }
 
-const ParameterDescription* lookUp(const PluginInstance& plugin, const std::string& name,
-                                   std::string& error) {
-    if (const ParameterDescription* exact = plugin.findParameter(name)) {
-        return exact;
+const RenderParameter* lookUp(const RenderPlugin& plugin, const std::string& name,
+                              std::string& error) {
+    for (const RenderParameter& parameter : plugin.parameters()) {
+        if (parameter.title == name) {
+            return &parameter;
+        }
     }
-    for (const ParameterDescription& parameter : plugin.parameters()) {
-        if (lowered(parameter.title) == lowered(name)) {
+    for (const RenderParameter& parameter : plugin.parameters()) {
+        if (lowered(parameter.title) == lowered(name) ||
+            (!parameter.symbol.empty() && lowered(parameter.symbol) == lowered(name))) {
             return &parameter;
         }
     }
     std::string known;
-    for (const ParameterDescription& parameter : plugin.parameters()) {
+    for (const RenderParameter& parameter : plugin.parameters()) {
         known += (known.empty() ? "" : ", ") + parameter.title;
     }
     error = "unknown parameter '" + name +
             "'; the plug-in has: " + (known.empty() ? std::string("no parameters") : known);
     return nullptr;
-}
-
-ParamValue clampNormalized(ParamValue value) {
-    return value < 0 ? 0 : value > 1 ? 1 : value;
 }
 
 // Six significant digits: 999.9999999999999 shows as 1000.
@@ -46,14 +45,14 @@ std::string plainText(double value) {
     return text;
 }
 
-std::string withUnits(const PluginInstance& plugin, const ParameterDescription& parameter,
-                      ParamValue normalized) {
-    std::string text = plainText(plugin.plainFromNormalized(parameter.id, normalized));
+std::string withUnits(const RenderPlugin& plugin, const RenderParameter& parameter,
+                      ParamValue value) {
+    std::string text = plainText(plugin.plainFromValue(parameter.id, value));
     return parameter.units.empty() ? text : text + " " + parameter.units;
 }
 
 // "a number" or "a number in Hz (or kHz)": what a value of the parameter may be.
-std::string valueRule(const ParameterDescription& parameter) {
+std::string valueRule(const RenderParameter& parameter) {
     switch (quantityOfUnit(parameter.units)) {
         case Quantity::frequency:
             return "a number in Hz (a unit of Hz or kHz may follow it)";
@@ -66,12 +65,12 @@ std::string valueRule(const ParameterDescription& parameter) {
 
 } // namespace
 
-bool ParameterPlan::resolve(const PluginInstance& plugin, const RenderOptions& options,
+bool ParameterPlan::resolve(const RenderPlugin& plugin, const RenderOptions& options,
                             std::vector<std::string>& warnings, std::string& error) {
     fixed_.clear();
     lanes_.clear();
     for (const auto& [name, text] : options.settings) {
-        const ParameterDescription* parameter = lookUp(plugin, name, error);
+        const RenderParameter* parameter = lookUp(plugin, name, error);
         if (!parameter) {
             return false;
         }
@@ -83,14 +82,14 @@ bool ParameterPlan::resolve(const PluginInstance& plugin, const RenderOptions& o
                     parameter->title + " can take, which is " + valueRule(*parameter);
             return false;
         }
-        ParamValue normalized = plugin.normalizedFromPlain(parameter->id, plain);
-        if (isnan(normalized)) {
+        ParamValue value = plugin.valueFromPlain(parameter->id, plain);
+        if (isnan(value)) {
             error =
                 "--set " + name + "=" + text + ": not a value " + parameter->title + " can take";
             return false;
         }
-        ParamValue clamped = clampNormalized(normalized);
-        if (clamped != normalized) {
+        ParamValue clamped = plugin.withinRange(parameter->id, value);
+        if (clamped != value) {
             warnings.push_back(parameter->title + "=" + text + " lies outside its range; using " +
                                withUnits(plugin, *parameter, clamped));
         }
@@ -99,7 +98,7 @@ bool ParameterPlan::resolve(const PluginInstance& plugin, const RenderOptions& o
         fixed_.push_back({parameter->id, clamped});
     }
     for (const auto& [name, text] : options.automation) {
-        const ParameterDescription* parameter = lookUp(plugin, name, error);
+        const RenderParameter* parameter = lookUp(plugin, name, error);
         if (!parameter) {
             return false;
         }
@@ -111,17 +110,18 @@ bool ParameterPlan::resolve(const PluginInstance& plugin, const RenderOptions& o
             return false;
         }
         for (const Breakpoint& point : lane.automation.points()) {
-            ParamValue normalized = plugin.normalizedFromPlain(parameter->id, point.value);
-            if (isnan(normalized)) {
+            ParamValue value = plugin.valueFromPlain(parameter->id, point.value);
+            if (isnan(value)) {
                 error = "--automate " + name + ": " + plainText(point.value) + " is not a value " +
                         parameter->title + " can take";
                 return false;
             }
-            if (clampNormalized(normalized) != normalized) {
+            ParamValue clamped = plugin.withinRange(parameter->id, value);
+            if (clamped != value) {
                 warnings.push_back(parameter->title + " automation value " +
                                    plainText(point.value) +
                                    " lies outside its range; the plug-in gets " +
-                                   withUnits(plugin, *parameter, clampNormalized(normalized)));
+                                   withUnits(plugin, *parameter, clamped));
             }
         }
         std::erase_if(lanes_, [&](const AutomationLane& l) { return l.id == parameter->id; });
@@ -130,12 +130,13 @@ bool ParameterPlan::resolve(const PluginInstance& plugin, const RenderOptions& o
     return true;
 }
 
-ParamValue ParameterPlan::laneValueAt(const PluginInstance& plugin, const AutomationLane& lane,
+ParamValue ParameterPlan::laneValueAt(const RenderPlugin& plugin, const AutomationLane& lane,
                                       double seconds) const {
-    return clampNormalized(plugin.normalizedFromPlain(lane.id, lane.automation.valueAt(seconds)));
+    return plugin.withinRange(lane.id,
+                              plugin.valueFromPlain(lane.id, lane.automation.valueAt(seconds)));
 }
 
-std::vector<ParameterValue> ParameterPlan::valuesAt(const PluginInstance& plugin,
+std::vector<ParameterValue> ParameterPlan::valuesAt(const RenderPlugin& plugin,
                                                     double seconds) const {
     std::vector<ParameterValue> values;
     for (const ParameterValue& value : fixed_) {
@@ -153,18 +154,18 @@ std::vector<ParameterValue> ParameterPlan::valuesAt(const PluginInstance& plugin
     return values;
 }
 
-std::string describeSettings(const PluginInstance& plugin,
+std::string describeSettings(const RenderPlugin& plugin,
                              const std::vector<ParameterValue>& values) {
     std::string text;
-    for (const ParameterDescription& parameter : plugin.parameters()) {
-        ParamValue normalized = parameter.defaultNormalized;
+    for (const RenderParameter& parameter : plugin.parameters()) {
+        ParamValue setting = parameter.initial;
         for (const ParameterValue& value : values) {
             if (value.first == parameter.id) {
-                normalized = value.second;
+                setting = value.second;
             }
         }
         text += (text.empty() ? "" : ", ") + parameter.title + " " +
-                withUnits(plugin, parameter, normalized);
+                withUnits(plugin, parameter, setting);
     }
     return text;
 }

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The parameter settings of a render, resolved against the plug-in: --set
-// texts turned into normalized values by the controller, --automate lanes
-// turned into normalized values at any time.
+// The parameter settings of a render, resolved against the plug-in of any
+// format: --set texts turned into the values its processors take, --automate
+// lanes turned into such values at any time.
 #pragma once
 
 #include <string>
@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "automation.h"
-#include "plugin_instance.h"
 #include "render_options.h"
+#include "render_plugin.h"
 
 struct AutomationLane {
     ParamID id = 0;
@@ -20,19 +20,19 @@ struct AutomationLane {
 
 class ParameterPlan {
   public:
-    // Looks every name up by its title (case does not matter), reads each
-    // value as a number in the parameter's unit and converts it as a host
-    // does, through plainParamToNormalized, clamped to the normalized range
-    // 0..1. False, with `error` set, for an unknown name, a text that is no
-    // number or a value the parameter cannot take; notes on clamped values,
-    // with the value used, go to `warnings`.
-    bool resolve(const PluginInstance& plugin, const RenderOptions& options,
+    // Looks every name up by its title or symbol (case does not matter),
+    // reads each value as a number in the parameter's unit and converts it
+    // as the plug-in's format does (VST 3: through plainParamToNormalized),
+    // held to the parameter's range. False, with `error` set, for an
+    // unknown name, a text that is no number or a value the parameter cannot
+    // take; notes on clamped values, with the value used, go to `warnings`.
+    bool resolve(const RenderPlugin& plugin, const RenderOptions& options,
                  std::vector<std::string>& warnings, std::string& error);
 
     // Every parameter that the plan sets, with its value at that time.
-    std::vector<ParameterValue> valuesAt(const PluginInstance& plugin, double seconds) const;
+    std::vector<ParameterValue> valuesAt(const RenderPlugin& plugin, double seconds) const;
     const std::vector<AutomationLane>& lanes() const { return lanes_; }
-    ParamValue laneValueAt(const PluginInstance& plugin, const AutomationLane& lane,
+    ParamValue laneValueAt(const RenderPlugin& plugin, const AutomationLane& lane,
                            double seconds) const;
 
   private:
@@ -43,5 +43,4 @@ class ParameterPlan {
 // "Cutoff 2000 Hz, Gain 6 dB": every parameter of the plug-in with its
 // plain value, at the given values or else its default. Plain values, not
 // the plug-in's texts, which cut digits off (1000 Hz shows as "999.99").
-std::string describeSettings(const PluginInstance& plugin,
-                             const std::vector<ParameterValue>& values);
+std::string describeSettings(const RenderPlugin& plugin, const std::vector<ParameterValue>& values);

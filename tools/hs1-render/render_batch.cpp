@@ -53,7 +53,7 @@ int RenderBatch::firstRate() const {
     return 0;
 }
 
-int RenderBatch::run(const PluginModule& module, const ParameterPlan& plan) {
+int RenderBatch::run(const RenderPlugin& plugin, const ParameterPlan& plan) {
     std::vector<const Entry*> work;
     int64_t totalFrames = 0;
     double totalSeconds = 0;
@@ -77,7 +77,7 @@ int RenderBatch::run(const PluginModule& module, const ParameterPlan& plan) {
             std::string error;
             int64_t rendered = 0;
             bool written =
-                renderFile(entry.job, module, plan, options_, share, progress, rendered, error);
+                renderFile(entry.job, plugin, plan, options_, share, progress, rendered, error);
             if (!written) {
                 progress.print(stderr, "hs1-render: " + error);
                 ++failures;

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "job_plan.h"
-#include "plugin_module.h"
 #include "plugin_settings.h"
 #include "render_options.h"
+#include "render_plugin.h"
 
 class RenderBatch {
   public:
@@ -26,7 +26,7 @@ class RenderBatch {
     int firstRate() const;
     // Renders what probe() kept on options.jobs threads (default: one per
     // core). Returns the number of files that failed, probe()'s included.
-    int run(const PluginModule& module, const ParameterPlan& plan);
+    int run(const RenderPlugin& plugin, const ParameterPlan& plan);
 
     size_t size() const { return jobs_.size(); }
 

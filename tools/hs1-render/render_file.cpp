@@ -49,7 +49,7 @@ void reportNonFinite(const RenderJob& job, const RenderResult& result, int rate,
 
 } // namespace
 
-bool renderFile(const RenderJob& job, const PluginModule& module, const ParameterPlan& plan,
+bool renderFile(const RenderJob& job, const RenderPlugin& plugin, const ParameterPlan& plan,
                 const RenderOptions& options, CoreShare& cores, ProgressLine& progress,
                 int64_t& rendered, std::string& error) {
     rendered = 0;
@@ -66,11 +66,6 @@ bool renderFile(const RenderJob& job, const PluginModule& module, const Paramete
     for (const std::string& note : choice.notes) {
         progress.print(stderr, "hs1-render: note: " + note);
     }
-    PluginInstance controller;
-    if (!controller.create(module, error)) {
-        error = "cannot load the plug-in: " + error;
-        return false;
-    }
     AudioFileWriter writer;
     if (!writer.open(job.output, choice.format, source->channels(), source->rate(), choice.rate,
                      options.quality, error)) {
@@ -78,7 +73,7 @@ bool renderFile(const RenderJob& job, const PluginModule& module, const Paramete
     }
     RenderResult result;
     if (!renderChannels(
-            module, controller, plan, options.blockSize, *source, writer, cores,
+            plugin, plan, options.blockSize, *source, writer, cores,
             [&](int64_t done) {
                 progress.advance(done - rendered);
                 rendered = done;
@@ -96,7 +91,7 @@ bool renderFile(const RenderJob& job, const PluginModule& module, const Paramete
     progress.print(stdout, "Wrote " + job.output + ": " + std::to_string(source->channels()) +
                                " channel" + (source->channels() == 1 ? "" : "s") + " at " +
                                std::to_string(choice.rate) + " Hz, " + seconds + " (" +
-                               describeSettings(controller, plan.valuesAt(controller, 0.0)) +
+                               describeSettings(plugin, plan.valuesAt(plugin, 0.0)) +
                                (plan.lanes().empty() ? "" : ", automated") + ")");
     reportNonFinite(job, result, source->rate(), progress);
     if (result.clippedSamples > 0) {

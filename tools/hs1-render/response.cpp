@@ -29,14 +29,16 @@ double magnitudeDb(const std::vector<float>& h, double frequency, double rate) {
 
 } // namespace
 
-bool measureResponse(const PluginModule& module, double rate, int32_t blockSize,
+bool measureResponse(const RenderPlugin& plugin, double rate, int32_t blockSize,
                      const std::vector<ParameterValue>& settings,
                      const std::vector<double>& frequencies, std::vector<double>& gainsDb,
                      std::string& error) {
-    PluginInstance instance;
-    if (!instance.create(module, error) || !instance.start(rate, blockSize, settings, error)) {
+    std::unique_ptr<ChannelProcessor> processor =
+        plugin.makeProcessor(rate, blockSize, settings, error);
+    if (!processor) {
         return false;
     }
+    const std::vector<ParameterValue> noChanges;
     auto length = static_cast<size_t>(ceil(impulseSeconds * rate));
     std::vector<float> impulse(length, 0.0f);
     std::vector<float> response(length, 0.0f);
@@ -45,8 +47,8 @@ bool measureResponse(const PluginModule& module, double rate, int32_t blockSize,
         size_t count = length - start < static_cast<size_t>(blockSize)
                            ? length - start
                            : static_cast<size_t>(blockSize);
-        instance.process(impulse.data() + start, response.data() + start,
-                         static_cast<int32_t>(count), nullptr);
+        processor->process(impulse.data() + start, response.data() + start,
+                           static_cast<int32_t>(count), noChanges);
     }
     gainsDb.clear();
     for (double frequency : frequencies) {
