@@ -55,6 +55,26 @@ void releaseSlot(int slot) {
     }
 }
 
+// Temporary files are created one at a time under this flag, which the
+// signal handler takes too before it removes them: a worker thread cannot
+// then create one after the handler has removed the others and before the
+// process ends. Once `ending` is set no thread creates another.
+std::atomic_flag creating = ATOMIC_FLAG_INIT;
+std::atomic<bool> ending{false};
+thread_local bool thisThreadCreates = false; // the handler may run on the creating thread
+
+void beginCreating() {
+    while (creating.test_and_set(std::memory_order_acquire)) {
+        // Held for one open call at a time.
+    }
+    thisThreadCreates = true;
+}
+
+void endCreating() {
+    thisThreadCreates = false;
+    creating.clear(std::memory_order_release);
+}
+
 #if !defined(_WIN32)
 // Every signal whose default action ends the process and that a handler may
 // catch: the terminal's, the timers', the limits', the faults' and abort().
@@ -78,6 +98,14 @@ struct sigaction previousActions[signalLimit];
 // there before (the default, or a sanitizer's report) then ends the process:
 // at once for a sent signal, on the return for a fault.
 void removeOnSignal(int signalNumber) {
+    ending.store(true);
+    // Another thread in the middle of creating a file finishes first, so its
+    // file is among those removed; this thread's own open, if interrupted,
+    // never goes on, and its name is already in its slot.
+    if (!thisThreadCreates) {
+        while (creating.test_and_set(std::memory_order_acquire)) {
+        }
+    }
     for (int i = 0; i < slotCount; ++i) {
         if (slotStates[i].load() == slotReady) {
             unlink(slotPaths[i]);
@@ -177,6 +205,12 @@ bool AtomicFile::open(const std::string& path, std::string& error) {
         // Known to the signal handler before it exists: a signal between the
         // two would otherwise leave it behind. The name holds our process
         // id, so no other process's file can be removed in its place.
+        beginCreating();
+        if (ending.load()) {
+            endCreating();
+            error = "cannot write " + path + ": the program is ending";
+            return false;
+        }
         const int slot = claimSlot(candidate);
 #if defined(_WIN32)
         fd_ = ::_open(candidate.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, 0666);
@@ -184,6 +218,7 @@ bool AtomicFile::open(const std::string& path, std::string& error) {
         // Mode 0666 under the umask: the permissions any new file gets.
         fd_ = ::open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
 #endif
+        endCreating();
         if (fd_ >= 0) {
             keepOwnershipAndMode(fd_, path);
             temporary_ = candidate;
