@@ -55,24 +55,28 @@ void releaseSlot(int slot) {
     }
 }
 
-// Temporary files are created one at a time under this flag, which the
-// signal handler takes too before it removes them: a worker thread cannot
-// then create one after the handler has removed the others and before the
-// process ends. Once `ending` is set no thread creates another.
-std::atomic_flag creating = ATOMIC_FLAG_INIT;
+// Temporary files are created one at a time by the thread that holds
+// `creator`, which the signal handler takes too before it removes them: a
+// worker thread cannot then create one after the handler has removed the
+// others and before the process ends. Once `ending` is set no thread creates
+// another. A thread is named by the address of its own `threadMark`, so
+// taking and naming the holder is one atomic step: the handler, run on the
+// holding thread itself, sees that it holds it.
+std::atomic<const void*> creator{nullptr};
 std::atomic<bool> ending{false};
-thread_local bool thisThreadCreates = false; // the handler may run on the creating thread
+thread_local char threadMark;
 
-void beginCreating() {
-    while (creating.test_and_set(std::memory_order_acquire)) {
-        // Held for one open call at a time.
+void takeCreator() {
+    const void* none = nullptr;
+    while (!creator.compare_exchange_weak(none, &threadMark, std::memory_order_acquire)) {
+        none = nullptr; // held for one open call at a time
     }
-    thisThreadCreates = true;
 }
 
-void endCreating() {
-    thisThreadCreates = false;
-    creating.clear(std::memory_order_release);
+// An exchange, not a plain store: valgrind's race checker then sees the
+// release as the atomic step it is.
+void releaseCreator() {
+    creator.exchange(nullptr, std::memory_order_release);
 }
 
 #if !defined(_WIN32)
@@ -102,9 +106,9 @@ void removeOnSignal(int signalNumber) {
     // Another thread in the middle of creating a file finishes first, so its
     // file is among those removed; this thread's own open, if interrupted,
     // never goes on, and its name is already in its slot.
-    if (!thisThreadCreates) {
-        while (creating.test_and_set(std::memory_order_acquire)) {
-        }
+    const bool taken = creator.load() != &threadMark;
+    if (taken) {
+        takeCreator();
     }
     for (int i = 0; i < slotCount; ++i) {
         if (slotStates[i].load() == slotReady) {
@@ -113,6 +117,11 @@ void removeOnSignal(int signalNumber) {
     }
     sigaction(signalNumber, &previousActions[signalNumber], nullptr);
     raise(signalNumber);
+    // Still here: the action before ours returned (a sanitizer's may). No
+    // file is created any more, but nothing waits on this thread.
+    if (taken) {
+        releaseCreator();
+    }
 }
 #endif
 
@@ -205,9 +214,9 @@ bool AtomicFile::open(const std::string& path, std::string& error) {
         // Known to the signal handler before it exists: a signal between the
         // two would otherwise leave it behind. The name holds our process
         // id, so no other process's file can be removed in its place.
-        beginCreating();
+        takeCreator();
         if (ending.load()) {
-            endCreating();
+            releaseCreator();
             error = "cannot write " + path + ": the program is ending";
             return false;
         }
@@ -218,7 +227,7 @@ bool AtomicFile::open(const std::string& path, std::string& error) {
         // Mode 0666 under the umask: the permissions any new file gets.
         fd_ = ::open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
 #endif
-        endCreating();
+        releaseCreator();
         if (fd_ >= 0) {
             keepOwnershipAndMode(fd_, path);
             temporary_ = candidate;
