@@ -4,10 +4,11 @@
 # Ardour 7.3's headless interpreter corrupts glibc's heap in its own export
 # code now and then, with or without our plug-in in the session, and dies of
 # it later (tests/ardour/README.md has the crash, where it sits and the
-# numbers). On jemalloc it has not crashed in our runs, so Ardour runs on
-# jemalloc. Should it still die, a session script that ends by a signal is
-# run again from a clean start, up to ARDOUR_ATTEMPTS times, and each retry
-# is printed with its signal and the end of its log. Nothing else is
+# numbers). On jemalloc it dies far more rarely (once in all our later full
+# runs), so Ardour runs on jemalloc. When it still dies, a session script
+# that ends by a signal is run again from a clean start, up to
+# ARDOUR_ATTEMPTS times, and each retry is printed with its signal and the
+# end of its log. Nothing else is
 # retried: a Lua error, a time-out and every check of the session's results
 # fail at once. Needs the Debian packages ardour and libjemalloc2.
 
