@@ -35,6 +35,14 @@ ardour_work_done() {
     fi
 }
 
+# ardour_copy_back SAVED SESSION OUT: a reopen attempt's clean start, the
+# session folder as the render left it (kept in SAVED) and an empty OUT.
+ardour_copy_back() {
+    rm -rf "$2" "$3"
+    cp -a "$1" "$2"
+    mkdir -p "$3"
+}
+
 # ardour_session NAME PREPARE SCRIPT ARGS...: runs the Lua SCRIPT in Ardour's
 # headless interpreter until one attempt ends without a signal. PREPARE is a
 # command run before every attempt that gives it a clean start (removes the

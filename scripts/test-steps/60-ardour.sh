@@ -162,9 +162,7 @@ saved_session="$work/session-saved"
 own_values='<Port id="(1784049613|1751840511)" |<Controllable name="(Cutoff|Gain)" .* parameter="[01]"'
 # Each attempt reopens the session as the render left it.
 fresh_reopen() {
-    rm -rf "$session" "$reopen_out"
-    cp -a "$saved_session" "$session"
-    mkdir -p "$reopen_out"
+    ardour_copy_back "$saved_session" "$session" "$reopen_out"
 }
 if [ -f "$ardour_file" ] && [ "$(grep -cE "$own_values" "$ardour_file")" -eq 4 ] &&
     grep -q '<chunk>' "$ardour_file"; then

@@ -99,9 +99,7 @@ reopen_out="$work/out-reopen"
 saved_session="$work/session-saved"
 # Each attempt reopens the session as the render left it.
 fresh_reopen() {
-    rm -rf "$session" "$reopen_out"
-    cp -a "$saved_session" "$session"
-    mkdir -p "$reopen_out"
+    ardour_copy_back "$saved_session" "$session" "$reopen_out"
 }
 if [ -f "$session/hs1.ardour" ] && cp -a "$session" "$saved_session" &&
     ardour_session lv2-reopen fresh_reopen "$here/reopen_session.lua" "$here" "$session" "$reopen_out"; then
