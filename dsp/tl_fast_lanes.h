@@ -48,12 +48,13 @@ template <> struct tl_lanes<tl_f32x8> {
     static constexpr int32_t count = 8;
 };
 
+// Written out lane by lane, which the compilers turn into one broadcast.
 template <typename V, typename T> TL_LANES_INLINE V tl_fastv_splat_of(T x) {
-    V v;
-    for (int32_t j = 0; j < static_cast<int32_t>(sizeof v / sizeof x); ++j) {
-        v[j] = x;
+    if constexpr (sizeof(V) / sizeof x == 4) {
+        return V{x, x, x, x};
+    } else {
+        return V{x, x, x, x, x, x, x, x};
     }
-    return v;
 }
 template <typename F> TL_LANES_INLINE F tl_fastv_splat(float x) {
     return tl_fastv_splat_of<F>(x);
@@ -119,9 +120,17 @@ template <typename F> TL_LANES_INLINE F tl_fastv_abs(F x) {
     return tl_fastv_from_bits<F>(tl_fastv_bits(x) & ~tl_fastv_splat_bits<F>(tl_fast_sign_bit));
 }
 
-// True when any lane of a comparison's result is set; read two lanes at a
-// time.
+// True when any lane of a comparison's result is set. x86 reads the lanes'
+// top bits in one instruction (the eight-lane one exists only in AVX code,
+// where alone eight lanes are instantiated); elsewhere two lanes at a time.
 template <typename F> TL_LANES_INLINE bool tl_fastv_any(typename tl_lanes<F>::i mask) {
+#if defined(__x86_64__)
+    if constexpr (tl_lanes<F>::count == 4) {
+        return __builtin_ia32_movmskps(__builtin_bit_cast(F, mask)) != 0;
+    } else {
+        return __builtin_ia32_movmskps256(__builtin_bit_cast(F, mask)) != 0;
+    }
+#else
     const auto pairs = __builtin_bit_cast(typename tl_lanes<F>::pairs, mask);
     uint64_t any = 0;
 #pragma GCC unroll 4
@@ -129,6 +138,7 @@ template <typename F> TL_LANES_INLINE bool tl_fastv_any(typename tl_lanes<F>::i 
         any |= pairs[j];
     }
     return any != 0;
+#endif
 }
 
 // Lanes outside [+0, 1), and true when there are none: in it, the bits are

@@ -65,15 +65,17 @@ TL_LANES_INLINE void tl_lp1_glider_start(tl_lp1_glider<F>* g, const tl_lp1_coeff
     g->inv_cutoff = tl_fastv_splat<F>(c->inv_cutoff);
 }
 
-// The values of a whole group of a sticky glide from value toward target,
-// given steps, the plain steps from value (tl_smoother_step after tl_smoother_step,
-// lane j after j + 1 of them): the bits of tl_smoother_glide_sticky. A group
-// that does not snap is the common case: its steps chain only through the
-// value, and the snap tests of all of them are done at once, off that chain,
-// with the same operations lane by lane. Updates value to the last lane.
+// The values after each of count (1 to the lanes of F) samples of a sticky
+// glide from value toward target, given steps, its plain steps from value
+// (tl_smoother_step after tl_smoother_step, lane j after j + 1 of them, the
+// lanes from count on repeating lane count - 1): the bits of
+// tl_smoother_glide_sticky, the lanes past count padded with its final value.
+// A group that does not snap is the common case: its steps chain only through
+// the value, and the snap tests of all of them are done at once, off that
+// chain, with the same operations lane by lane. Updates value to lane count - 1.
 template <typename F>
-TL_LANES_INLINE F tl_lp1_glide_sticky_group(const tl_smoother_coeffs* s, float* value, float target,
-                                            F steps) {
+TL_LANES_INLINE F tl_lp1_glide_sticky(const tl_smoother_coeffs* s, float* value, float target,
+                                      F steps, int32_t count) {
     constexpr int32_t lanes = tl_lanes<F>::count;
     const float y = *value;
     if (y == target) {
@@ -86,40 +88,21 @@ TL_LANES_INLINE F tl_lp1_glide_sticky_group(const tl_smoother_coeffs* s, float* 
         return steps;
     }
     alignas(sizeof(F)) float values[lanes];
-    *value = tl_smoother_glide_sticky(s, y, target, lanes, values);
-    return tl_fastv_load<F>(values);
-}
-
-// Values after each of count (1 to the lanes of F) samples of a sticky glide,
-// the lanes past count padded with the final one, as above.
-template <typename F>
-TL_LANES_INLINE F tl_lp1_glide_sticky(const tl_smoother_coeffs* s, float* value, float target,
-                                      int32_t count) {
-    constexpr int32_t lanes = tl_lanes<F>::count;
-    if (count == lanes) {
-        F steps;
-        float step = *value;
-#pragma GCC unroll 8
-        for (int32_t j = 0; j < lanes; ++j) {
-            step = tl_smoother_step(s, step, target);
-            steps[j] = step;
-        }
-        return tl_lp1_glide_sticky_group(s, value, target, steps);
-    }
-    alignas(sizeof(F)) float values[lanes];
-    *value = tl_smoother_glide_sticky(s, *value, target, count, values);
+    *value = tl_smoother_glide_sticky(s, y, target, count, values);
     for (int32_t j = count; j < lanes; ++j) {
         values[j] = *value;
     }
     return tl_fastv_load<F>(values);
 }
 
-// The first stage: advances the glides of c by count samples.
+// The first stage: advances the glides of c by count samples. v comes in with
+// their plain steps (as tl_lp1_glide_sticky takes them) and leaves with their
+// values.
 template <typename F>
 TL_LANES_INLINE void tl_lp1_glider_values(const tl_lp1_glider<F>* g, tl_lp1_coeffs* c,
                                           int32_t count, tl_lp1_glide_values<F>* v) {
-    v->warp = tl_lp1_glide_sticky<F>(&c->smoother, &c->warp_cur, g->warp_target, count);
-    v->cutoff = tl_lp1_glide_sticky<F>(&c->smoother, &c->cutoff_cur, c->cutoff, count);
+    v->warp = tl_lp1_glide_sticky<F>(&c->smoother, &c->warp_cur, g->warp_target, v->warp, count);
+    v->cutoff = tl_lp1_glide_sticky<F>(&c->smoother, &c->cutoff_cur, c->cutoff, v->cutoff, count);
 }
 
 // True once both glides are over: every later group would repeat the last.

@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include "bit_match.h"
+#include "tl_fast_lanes.h"
 #include "tl_lp1.h"
+#include "tl_smoother.h"
 
 namespace {
 
@@ -35,6 +37,20 @@ const GlideCase glideCases[] = {
     {"settled", 48000.0f, 1000.0f, 1000.0f, 1000.0f, 1000.0f, 0, 5},
 };
 
+// The plain steps of a glide from value toward target, as the first stage
+// takes them: lane j after j + 1 steps, the lanes from n on repeating n - 1.
+template <typename F>
+F plainSteps(const tl_smoother_coeffs* s, float value, float target, int32_t n) {
+    F steps;
+    for (int32_t j = 0; j < tl_lanes<F>::count; ++j) {
+        if (j < n) {
+            value = tl_smoother_step(s, value, target);
+        }
+        steps[j] = value;
+    }
+    return steps;
+}
+
 template <typename F> void matchesOneUpdatePerSample() {
     constexpr int32_t lanes = tl_lanes<F>::count;
     for (const GlideCase& k : glideCases) {
@@ -59,6 +75,8 @@ template <typename F> void matchesOneUpdatePerSample() {
         for (int32_t first = 0; first < k.count; first += lanes) {
             const int32_t n = std::min(lanes, k.count - first);
             tl_lp1_glide_values<F> values;
+            values.warp = plainSteps<F>(&batched.smoother, batched.warp_cur, glider.warp_target, n);
+            values.cutoff = plainSteps<F>(&batched.smoother, batched.cutoff_cur, batched.cutoff, n);
             tl_lp1_glide_sines<F> sines;
             tl_lp1_glider_values(&glider, &batched, n, &values);
             tl_lp1_glider_sines(&glider, &batched, &values, &sines);
