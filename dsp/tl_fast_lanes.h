@@ -60,6 +60,17 @@ template <typename F> TL_LANES_INLINE F tl_fastv_splat(float x) {
     return tl_fastv_splat_of<F>(x);
 }
 template <typename F> TL_LANES_INLINE typename tl_lanes<F>::u tl_fastv_splat_bits(uint32_t b) {
+#if defined(__x86_64__) && !defined(__clang__)
+    // With AVX, GCC builds an integer vector constant through a general
+    // register, in three instructions, and loads a float one with a single
+    // broadcast. The empty statement keeps it from turning the one into the
+    // other.
+    if constexpr (tl_lanes<F>::count == 8) {
+        F f = tl_fastv_splat<F>(__builtin_bit_cast(float, b));
+        __asm__("" : "+x"(f));
+        return __builtin_bit_cast(typename tl_lanes<F>::u, f);
+    }
+#endif
     return tl_fastv_splat_of<typename tl_lanes<F>::u>(b);
 }
 template <typename F> TL_LANES_INLINE typename tl_lanes<F>::u tl_fastv_bits(F x) {

@@ -70,8 +70,18 @@ TL_LANES_INLINE void tl_hs1_glide_keep(float* step, tl_f32x4 value) {
 template <typename F>
 TL_LANES_INLINE void tl_hs1_glide_unpack(const float (*steps)[4], tl_lp1_glide_values<F>* v) {
     // rows[k] holds the steps of sample k, and with eight lanes of k + 4.
+    // Each is read in the halves it was stored in: a load that spans two
+    // stores still on their way to memory waits for both.
     F rows[4];
-    __builtin_memcpy(rows, steps, sizeof rows);
+    for (int32_t k = 0; k < 4; ++k) {
+        tl_f32x4 half[2];
+        __builtin_memcpy(half, steps[(tl_lanes<F>::count / 4) * k], sizeof(F));
+        if constexpr (tl_lanes<F>::count == 4) {
+            rows[k] = half[0];
+        } else {
+            rows[k] = __builtin_shufflevector(half[0], half[1], 0, 1, 2, 3, 4, 5, 6, 7);
+        }
+    }
     if constexpr (tl_lanes<F>::count == 4) {
         const tl_f32x4 low = __builtin_shufflevector(rows[0], rows[1], 0, 4, 1, 5);
         const tl_f32x4 high = __builtin_shufflevector(rows[2], rows[3], 0, 4, 1, 5);
