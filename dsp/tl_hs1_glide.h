@@ -124,14 +124,13 @@ TL_LANES_INLINE int32_t tl_hs1_glide_samples_of(const tl_hs1_glide_run<F>* r, in
 // The first stage after the steps of count samples of group: the lowpass's
 // glides with their snaps.
 template <typename F>
-TL_LANES_INLINE void tl_hs1_glide_values(tl_hs1_glide_run<F>* r, tl_hs1_glides* glides,
-                                         tl_hs1_glide_slot<F>* slot, int32_t group, int32_t count) {
+TL_LANES_INLINE void tl_hs1_glide_values(tl_hs1_glide_run<F>* r, tl_hs1_glide_slot<F>* slot,
+                                         int32_t group, int32_t count) {
     tl_hs1_glide_unpack(slot->steps, &slot->values);
+    // The lanes of a moving glide hold its value. One that stands still or
+    // snaps may leave its lane elsewhere, but the targets stay for the whole
+    // run, so it stays where it is and its steps are not read again.
     tl_lp1_glider_values(&r->glider, &r->lp, count, &slot->values);
-    // A glide that stands still or snaps leaves its lane elsewhere than its
-    // value; the next group steps from the value.
-    glides->value[tl_hs1_glide_warp] = r->lp.warp_cur;
-    glides->value[tl_hs1_glide_cutoff] = r->lp.cutoff_cur;
     if (tl_lp1_glider_settled(&r->glider, &r->lp)) {
         r->end = group + 1;
     }
@@ -178,7 +177,7 @@ TL_LANES_INLINE void tl_hs1_glide_full(tl_hs1_glide_run<F>* r, tl_lp1_state* s,
             tl_lp1_glider_coeffs(&r->glider, &coeffs->values, &coeffs->sines, &coeffs->coeffs);
         }
     }
-    tl_hs1_glide_values(r, glides, stepped, g + tl_hs1_glide_lead, lanes);
+    tl_hs1_glide_values(r, stepped, g + tl_hs1_glide_lead, lanes);
     // Passes read what earlier ones stored at the same fixed places. Left to
     // itself, the compiler would carry those vectors over in registers, run
     // out of them and pick the filter's coefficients out lane by lane; the
@@ -232,7 +231,7 @@ TL_LANES_INLINE void tl_hs1_glide_edge(tl_hs1_glide_run<F>* r, tl_lp1_state* s,
             }
             tl_hs1_glide_keep(slot->steps[tl_hs1_glide_step_at<F>(j)], glides->value);
         }
-        tl_hs1_glide_values(r, glides, slot, first, count);
+        tl_hs1_glide_values(r, slot, first, count);
     }
     const int32_t second = g + 2;
     if (second >= 0 && second < r->end) {
