@@ -272,11 +272,12 @@ TL_LANES_INLINE int32_t tl_hs1_glide(tl_lp1_coeffs* lp_coeffs, tl_lp1_state* lp_
     const int32_t groups = r.full_groups + (r.tail != 0 ? 1 : 0);
     r.end = groups;
     tl_lp1_state s = *lp_state;
-    tl_hs1_glides glides;
-    glides.value = tl_f32x4{r.lp.warp_cur, r.lp.cutoff_cur, dry_gain->current, wet_gain->current};
-    glides.target = tl_f32x4{r.glider.warp_target, r.lp.cutoff, dry_gain->target, wet_gain->target};
-    glides.pole = tl_f32x4{r.lp.smoother.pole, r.lp.smoother.pole, dry_gain->smoother.pole,
-                           wet_gain->smoother.pole};
+    tl_hs1_glides glides = {
+        .value = {r.lp.warp_cur, r.lp.cutoff_cur, dry_gain->current, wet_gain->current},
+        .target = {r.glider.warp_target, r.lp.cutoff, dry_gain->target, wet_gain->target},
+        .pole = {r.lp.smoother.pole, r.lp.smoother.pole, dry_gain->smoother.pole,
+                 wet_gain->smoother.pole},
+    };
     for (int32_t g = -tl_hs1_glide_lead; g < r.end;) {
         if ((g & (tl_hs1_glide_slots - 1)) == 0 && tl_hs1_glide_is_full(&r, g)) {
             g += tl_hs1_glide_full4(&r, &s, &glides, g);
