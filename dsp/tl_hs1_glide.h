@@ -136,6 +136,12 @@ TL_LANES_INLINE void tl_hs1_glide_values(tl_hs1_glide_run<F>* r, tl_hs1_glide_sl
     }
 }
 
+// An empty statement that may have changed any memory: values stored before
+// it are read back after it, not carried over in registers.
+TL_LANES_INLINE void tl_hs1_glide_forget_memory() {
+    __asm__ volatile("" ::: "memory");
+}
+
 // One sample of the shelf with the coefficients and gains of its group.
 template <typename F>
 TL_LANES_INLINE void tl_hs1_glide_filter_sample(const tl_hs1_glide_slot<F>* now, int32_t j,
@@ -177,12 +183,14 @@ TL_LANES_INLINE void tl_hs1_glide_full(tl_hs1_glide_run<F>* r, tl_lp1_state* s,
             tl_lp1_glider_coeffs(&r->glider, &coeffs->values, &coeffs->sines, &coeffs->coeffs);
         }
     }
+    // Stages read what earlier ones stored at fixed places. Left to itself,
+    // the compiler would carry those vectors over in registers instead, run
+    // out of them and spill them, or pick the filter's coefficients out lane
+    // by lane; reading them back from memory is cheaper. So the compiler
+    // forgets what memory holds before the first stage and after the pass.
+    tl_hs1_glide_forget_memory();
     tl_hs1_glide_values(r, stepped, g + tl_hs1_glide_lead, lanes);
-    // Passes read what earlier ones stored at the same fixed places. Left to
-    // itself, the compiler would carry those vectors over in registers, run
-    // out of them and pick the filter's coefficients out lane by lane; the
-    // filter is cheaper reading them from memory.
-    __asm__ volatile("" ::: "memory");
+    tl_hs1_glide_forget_memory();
 }
 
 // True when pass g has every stage and every group whole.
