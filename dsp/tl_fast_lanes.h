@@ -93,6 +93,20 @@ template <typename F> TL_LANES_INLINE F tl_fastv_select(typename tl_lanes<F>::i 
     return tl_fastv_from_bits<F>((tl_fastv_bits(a) & m) | (tl_fastv_bits(b) & ~m));
 }
 
+// a < b ? a : b lane by lane, so a NaN in either lane gives b: the rule of
+// x86's minimum instruction, which does it in one.
+template <typename F> TL_LANES_INLINE F tl_fastv_less_or(F a, F b) {
+#if defined(__x86_64__)
+    if constexpr (tl_lanes<F>::count == 4) {
+        return __builtin_ia32_minps(a, b);
+    } else {
+        return __builtin_ia32_minps256(a, b);
+    }
+#else
+    return tl_fastv_select(a < b, a, b);
+#endif
+}
+
 template <typename F> TL_LANES_INLINE F tl_fastv_rcp(F x) {
     F r0 = tl_fastv_from_bits<F>(tl_fastv_splat_bits<F>(0x7EF0E840u) - tl_fastv_bits(x));
     F r1 = (r0 + r0) - ((x * r0) * r0);

@@ -120,7 +120,7 @@ TL_LANES_INLINE void tl_lp1_glider_sines(const tl_lp1_glider<F>* g, const tl_lp1
         const F max_angle = tl_fastv_splat<F>(tl_lp1_max_warp_angle);
         const F inv_two_pi = tl_fastv_splat<F>(std::bit_cast<float>(0x3E22F983u));
         F w = v->warp * tl_fastv_splat<F>(c->pi_over_fs);
-        w = tl_fastv_select(w < max_angle, w, max_angle);
+        w = tl_fastv_less_or(w, max_angle);
         const F u = inv_two_pi * w;
         const F u_cos = u + tl_fastv_splat<F>(0.25f);
         // The angle lies in [0, 0.499 pi] unless the prewarp frequency is

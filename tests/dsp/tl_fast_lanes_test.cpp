@@ -100,6 +100,35 @@ template <typename F> void sineOfUnitPhaseMatchesScalar() {
     }
 }
 
+// The prewarp limit: the lesser of two, or the second whenever they do not
+// compare (a NaN in either) or are equal (so -0 against +0 gives the second).
+TEST(FastMathLanes, LessOrTakesTheSecondUnlessTheFirstIsLess) {
+    const float nan = floatOf(0x7FC00000u);
+    const float inf = floatOf(0x7F800000u);
+    const struct {
+        float a, b, want;
+    } cases[] = {
+        {1.0f, 2.0f, 1.0f},
+        {2.0f, 1.0f, 1.0f},
+        {nan, 1.0f, 1.0f},
+        {1.0f, nan, nan},
+        {-0.0f, 0.0f, 0.0f},
+        {0.0f, -0.0f, -0.0f},
+        {inf, 1.5676547f, 1.5676547f},
+        {-inf, 1.0f, -inf},
+    };
+    for (const auto& c : cases) {
+        for (int lane = 0; lane < 4; ++lane) {
+            tl_f32x4 a = tl_fastv_splat<tl_f32x4>(0.25f);
+            tl_f32x4 b = tl_fastv_splat<tl_f32x4>(0.5f);
+            a[lane] = c.a;
+            b[lane] = c.b;
+            EXPECT_TRUE(HasBits(tl_fastv_less_or(a, b)[lane], bitsOf(c.want)))
+                << c.a << " against " << c.b << " in lane " << lane;
+        }
+    }
+}
+
 TEST(FastMathLanes, SineOfUnitPhaseMatchesScalar) {
     sineOfUnitPhaseMatchesScalar<tl_f32x4>();
 }
