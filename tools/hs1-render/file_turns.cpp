@@ -6,9 +6,8 @@
 namespace {
 
 // A chunk counts as slow below this share of the average pace: clearly
-// slower, not merely a chunk that met a page fault.
-constexpr int64_t slowNumerator = 2;
-constexpr int64_t slowDenominator = 3;
+// slower, not one that was merely unlucky.
+constexpr double slowShare = 2.0 / 3;
 
 } // namespace
 
@@ -25,11 +24,10 @@ bool FileTurns::slowChunk(const Turn& turn, int64_t left, int64_t now) {
     if (work <= 0 || time <= 0) {
         return false;
     }
-    // Slow when work / time < (2/3) workDone_ / timeTaken_, in integers.
+    // work / time < slowShare * workDone_ / timeTaken_, multiplied out.
     const bool slow =
-        workDone_ > 0 &&
-        static_cast<double>(work) * slowDenominator * static_cast<double>(timeTaken_) <
-            static_cast<double>(time) * slowNumerator * static_cast<double>(workDone_);
+        workDone_ > 0 && static_cast<double>(work) * static_cast<double>(timeTaken_) <
+                             slowShare * static_cast<double>(time) * static_cast<double>(workDone_);
     workDone_ += work;
     timeTaken_ += time;
     return slow;
