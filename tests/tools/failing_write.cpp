@@ -10,10 +10,14 @@
 #include <string.h>
 #include <unistd.h>
 
+#include <atomic>
+
 namespace {
 
 constexpr int maxDescriptors = 4096;
-long long writtenTo[maxDescriptors];
+// Atomic: the workers of a batch write and close files at once, and a closed
+// descriptor's number comes back for another thread's next file.
+std::atomic<long long> writtenTo[maxDescriptors];
 
 bool watched(int fd) {
     const char* part = getenv("HS1_FAIL_PATH");

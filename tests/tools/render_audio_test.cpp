@@ -207,9 +207,10 @@ TEST_F(RenderAudio, ChannelsRenderedAtOnceMatchASerialRenderBitForBit) {
     }
 }
 
-// A batch whose files share the cores chunk by chunk: files of different
-// lengths (one shorter than a chunk) and channel counts, each as a serial
-// render of it alone gives.
+// A batch of files of different lengths (one shorter than a chunk) and
+// channel counts, each as a serial render of it alone gives: on one core, on
+// fewer cores than files (each chunk start to end on one worker, the files
+// taking turns) and on more (each file's steps overlapped).
 TEST_F(RenderAudio, ABatchOfFilesOfEveryShapeMatchesSerialRendersBitForBit) {
     struct Shape {
         const char* name;
@@ -219,28 +220,34 @@ TEST_F(RenderAudio, ABatchOfFilesOfEveryShapeMatchesSerialRendersBitForBit) {
     const Shape shapes[] = {
         {"mono.wav", 1, 0.3}, {"stereo.wav", 2, 1.1}, {"quad.wav", 4, 0.7}, {"short.wav", 3, 0.05}};
     fs::create_directories(dir.path() / "in");
-    fs::create_directories(dir.path() / "out");
-    std::vector<std::string> args;
+    std::vector<std::string> inputs;
     for (const Shape& shape : shapes) {
         ASSERT_TRUE(writeSound(dir / ("in/" + std::string(shape.name)),
                                testSignal(shape.channels, rate, shape.seconds, floatWav)));
-        args.push_back(dir / ("in/" + std::string(shape.name)));
+        inputs.push_back(dir / ("in/" + std::string(shape.name)));
     }
-    args.insert(args.end(), {"-o", dir / "out/", "-j", "3", "--block", "64"});
-    args.insert(args.end(), bothLanes.begin(), bothLanes.end());
-    RunResult run = runRender(args, scratch);
-    ASSERT_EQ(run.exitCode, 0) << run.err;
-    for (const Shape& shape : shapes) {
-        SCOPED_TRACE(shape.name);
-        Sound input;
-        Sound output;
-        ASSERT_TRUE(readSound(dir / ("in/" + std::string(shape.name)), input));
-        ASSERT_TRUE(readSound(dir / ("out/" + std::string(shape.name)), output));
-        ASSERT_EQ(output.channels, shape.channels);
-        std::vector<std::vector<float>> expected = serialRender(module, input, 64, bothLanesPoints);
-        for (int c = 0; c < shape.channels; ++c) {
-            SCOPED_TRACE("channel " + std::to_string(c));
-            expectSameBits(output.channel(c), expected[static_cast<size_t>(c)]);
+    for (const char* cores : {"1", "3", "8"}) {
+        SCOPED_TRACE(std::string("-j ") + cores);
+        const std::string out = dir / ("out" + std::string(cores) + "/");
+        fs::create_directories(out);
+        std::vector<std::string> args = inputs;
+        args.insert(args.end(), {"-o", out, "-j", cores, "--block", "64"});
+        args.insert(args.end(), bothLanes.begin(), bothLanes.end());
+        RunResult run = runRender(args, scratch);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        for (const Shape& shape : shapes) {
+            SCOPED_TRACE(shape.name);
+            Sound input;
+            Sound output;
+            ASSERT_TRUE(readSound(dir / ("in/" + std::string(shape.name)), input));
+            ASSERT_TRUE(readSound(out + shape.name, output));
+            ASSERT_EQ(output.channels, shape.channels);
+            std::vector<std::vector<float>> expected =
+                serialRender(module, input, 64, bothLanesPoints);
+            for (int c = 0; c < shape.channels; ++c) {
+                SCOPED_TRACE("channel " + std::to_string(c));
+                expectSameBits(output.channel(c), expected[static_cast<size_t>(c)]);
+            }
         }
     }
 }

@@ -2,7 +2,7 @@
 // A disk that fills up while hs1-render writes, early, in the middle, in the
 // encoder's last writes or at close, in every output format: a non-zero exit,
 // a message with the file and the cause, the old output byte for byte as it
-// was, and no temporary file.
+// was, and no temporary file; in a batch, the other files written all the same.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -73,6 +73,47 @@ TEST_P(RenderWriteFailure, LeavesTheOldFileAsItWas) {
         EXPECT_EQ(run.out, "");
         EXPECT_TRUE(fileText(output) == old) << "the old output changed";
         EXPECT_EQ(listing(dir.path()), before);
+    }
+}
+
+// One file of a batch meets the full disk halfway: it is reported and left
+// out, and every other file is written as a render of it alone writes it, on
+// fewer cores than files (the files taking turns on the workers, chunk by
+// chunk) and on more (each file's steps overlapped).
+TEST(RenderBatchWriteFailure, LeavesOutTheFileThatCannotBeWrittenAndWritesTheOthers) {
+    TempDir dir;
+    TempDir scratch;
+    const std::vector<std::string> names = {"a.wav", "b.wav", "c.wav", "d.wav"};
+    fs::create_directories(dir.path() / "in");
+    fs::create_directories(dir.path() / "alone");
+    std::vector<std::string> inputs;
+    for (const std::string& name : names) {
+        inputs.push_back(dir / ("in/" + name));
+        ASSERT_TRUE(
+            writeSound(inputs.back(), testSignal(2, 48000, 1.0, SF_FORMAT_WAV | SF_FORMAT_PCM_16)));
+        ASSERT_EQ(runRender({inputs.back(), "-o", dir / ("alone/" + name)}, scratch).exitCode, 0);
+    }
+    for (const char* cores : {"2", "8"}) {
+        SCOPED_TRACE(std::string("-j ") + cores);
+        const std::string out = dir / ("out" + std::string(cores) + "/");
+        fs::create_directories(out);
+        std::vector<std::string> args = inputs;
+        args.insert(args.end(), {"-o", out, "-j", cores});
+        RunResult run;
+        {
+            FailingDisk disk("/.b.wav.", "100000"); // b.wav's temporary file, of 192 kB
+            run = runRender(args, scratch);
+        }
+        EXPECT_EQ(run.exitCode, 1) << run.err;
+        EXPECT_NE(run.err.find("cannot write " + out + "b.wav: No space left on device"),
+                  std::string::npos)
+            << run.err;
+        EXPECT_NE(run.err.find("1 of 4 files failed"), std::string::npos) << run.err;
+        EXPECT_EQ(listing(out), (std::vector<std::string>{"a.wav", "c.wav", "d.wav"}));
+        for (const char* name : {"a.wav", "c.wav", "d.wav"}) {
+            EXPECT_TRUE(fileText(out + name) == fileText(dir / (std::string("alone/") + name)))
+                << name;
+        }
     }
 }
 

@@ -128,17 +128,12 @@ bool AudioFileWriter::open(const std::string& path, int format, int channels, in
 }
 
 bool AudioFileWriter::write(float* interleaved, int64_t count, std::string& error) {
+    // Only formats that cannot hold non-finite samples clip (integer ones):
+    // both in one pass over the samples.
     if (!holdsNonFinite_) {
-        silenced_ += silenceNonFinite(interleaved, count * channels_);
-    }
-    if (clips_) {
-        // Branch-free, so that the compiler can count several samples at once.
-        int64_t samples = count * channels_;
         int64_t overs = 0;
-        for (int64_t i = 0; i < samples; ++i) {
-            overs += static_cast<int64_t>(fabsf(interleaved[i]) > 1.0f);
-        }
-        clipped_ += overs;
+        silenced_ += silenceNonFinite(interleaved, count * channels_, overs);
+        clipped_ += clips_ ? overs : 0;
     }
     if (!resampler_) {
         return writeFrames(interleaved, count, error);

@@ -7,7 +7,9 @@
 
 namespace {
 
-constexpr size_t pendingCapacity = size_t{1} << 20;
+// Large enough that a system call costs little per byte, small enough that
+// the buffers of a batch's files stay in the shared cache.
+constexpr size_t pendingCapacity = size_t{256} << 10;
 
 CheckedFile* fileOf(void* user) {
     return static_cast<CheckedFile*>(user);
@@ -95,6 +97,9 @@ sf_count_t writeFrom(const void* data, sf_count_t count, void* user) {
     if (bytes >= pendingCapacity) {
         return static_cast<sf_count_t>(writeAll(file, static_cast<const char*>(data), bytes));
     }
+    // Allocated once, at its full size: growing it would copy it and take
+    // the process's memory map time and again.
+    file->pending.reserve(pendingCapacity);
     const char* from = static_cast<const char*>(data);
     file->pending.insert(file->pending.end(), from, from + bytes);
     return count;

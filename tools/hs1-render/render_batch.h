@@ -11,6 +11,7 @@
 
 #include "job_plan.h"
 #include "plugin_settings.h"
+#include "progress.h"
 #include "render_options.h"
 #include "render_plugin.h"
 
@@ -35,8 +36,21 @@ class RenderBatch {
         RenderJob job;
         int64_t frames = 0;
         int rate = 0;
+        int channels = 0;
         bool readable = false;
     };
+
+    // Each chunk start to end on one worker; for as many files as cores or more.
+    int renderInTurns(const std::vector<const Entry*>& work, size_t cores,
+                      const RenderPlugin& plugin, const ParameterPlan& plan,
+                      ProgressLine& progress);
+    // A file's steps on several cores at once; for fewer files than cores.
+    int renderOverlapped(const std::vector<const Entry*>& work, size_t cores,
+                         const RenderPlugin& plugin, const ParameterPlan& plan,
+                         ProgressLine& progress);
+    // `wanted`, or fewer where the open-file limit leaves room for fewer (said
+    // when -j asked for them).
+    size_t filesAtOnce(size_t wanted) const;
 
     const RenderOptions& options_;
     std::vector<Entry> jobs_;
