@@ -8,6 +8,7 @@
 #include <chrono>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "audio_file.h"
 #include "core_share.h"
@@ -102,6 +103,21 @@ void reportFailure(ProgressLine& progress, const std::string& error) {
     progress.print(stderr, "hs1-render: " + error);
 }
 
+// Runs worker on count threads and waits for them; one runs on this thread.
+template <typename Worker> void runWorkers(size_t count, Worker& worker) {
+    if (count <= 1) {
+        worker();
+        return;
+    }
+    std::vector<std::thread> pool;
+    for (size_t t = 0; t < count; ++t) {
+        pool.emplace_back(worker);
+    }
+    for (std::thread& thread : pool) {
+        thread.join();
+    }
+}
+
 // What a file has left to do, in samples: never 0 before its last chunk, even
 // where the source's length was not quite what its header said.
 int64_t workLeft(int64_t frames, int64_t rendered, int channels) {
@@ -168,17 +184,7 @@ int RenderBatch::renderInTurns(const std::vector<const Entry*>& work, size_t cor
             }
         }
     };
-    if (workers <= 1) {
-        worker(); // no thread for one file at a time
-    } else {
-        std::vector<std::thread> pool;
-        for (size_t t = 0; t < workers; ++t) {
-            pool.emplace_back(worker);
-        }
-        for (std::thread& thread : pool) {
-            thread.join();
-        }
-    }
+    runWorkers(workers, worker); // one file at a time needs no thread
     return failures.load();
 }
 
@@ -206,16 +212,6 @@ int RenderBatch::renderOverlapped(const std::vector<const Entry*>& work, size_t 
         }
     };
     const size_t files = filesAtOnce(work.size());
-    if (files <= 1) {
-        worker(); // the file's own steps have threads enough
-    } else {
-        std::vector<std::thread> pool;
-        for (size_t t = 0; t < files; ++t) {
-            pool.emplace_back(worker);
-        }
-        for (std::thread& thread : pool) {
-            thread.join();
-        }
-    }
+    runWorkers(files, worker); // one file's own steps have threads enough
     return failures.load();
 }
