@@ -63,6 +63,15 @@ minimum_os() {
         /cmd LC_VERSION_MIN_MACOSX/ { old = 1 } old && $1 == "version" { print $2; exit }
         /cmd LC_BUILD_VERSION/ { build = 1 } build && $1 == "minos" { print $2; exit }'
 }
+# The symbols a slice exports, sorted, and the libraries it loads, each
+# followed by a space.
+exported_symbols() {
+    llvm-nm -gU --format=just-symbols "$1" | sort | tr '\n' ' '
+}
+libraries_used() {
+    llvm-objdump --macho --dylibs-used --no-leading-headers "$1" |
+        sed 's/^[[:space:]]*//;s/ (.*//' | tr '\n' ' '
+}
 # A copy of a slice with one byte of its code changed.
 tampered() {
     python3 - "$1" "$1.tampered" <<'PY'
@@ -84,11 +93,9 @@ for arch in x86_64 arm64; do
     check "$arch: runs on macOS ${minimum[$arch]} and later" \
         same "$(minimum_os "$slice")" "${minimum[$arch]}"
     check "$arch: exports exactly the entry points, the factory and TCharToD" \
-        same "$(llvm-nm -gU --format=just-symbols "$slice" | sort | tr '\n' ' ')" \
-        "_GetPluginFactory _TCharToD _bundleEntry _bundleExit "
+        same "$(exported_symbols "$slice")" "_GetPluginFactory _TCharToD _bundleEntry _bundleExit "
     check "$arch: loads no library but libSystem" \
-        same "$(llvm-objdump --macho --dylibs-used --no-leading-headers "$slice" |
-            sed 's/^[[:space:]]*//;s/ (.*//' | tr '\n' ' ')" "/usr/lib/libSystem.B.dylib "
+        same "$(libraries_used "$slice")" "/usr/lib/libSystem.B.dylib "
 done
 check "arm64: an ad-hoc signature whose page hashes match the file" \
     python3 "$signature_check" "$slices/arm64"
@@ -132,10 +139,9 @@ for arch in x86_64 arm64; do
     check "LV2 $arch: runs on macOS ${minimum[$arch]} and later" \
         same "$(minimum_os "$slice")" "${minimum[$arch]}"
     check "LV2 $arch: exports exactly lv2_descriptor" \
-        same "$(llvm-nm -gU --format=just-symbols "$slice" | tr '\n' ' ')" "_lv2_descriptor "
+        same "$(exported_symbols "$slice")" "_lv2_descriptor "
     check "LV2 $arch: loads no library but libSystem" \
-        same "$(llvm-objdump --macho --dylibs-used --no-leading-headers "$slice" |
-            sed 's/^[[:space:]]*//;s/ (.*//' | tr '\n' ' ')" "/usr/lib/libSystem.B.dylib "
+        same "$(libraries_used "$slice")" "/usr/lib/libSystem.B.dylib "
 done
 check "LV2 arm64: an ad-hoc signature whose page hashes match the file" \
     python3 "$signature_check" "$slices/lv2-arm64"
