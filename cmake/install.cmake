@@ -1,45 +1,109 @@
 # SPDX-License-Identifier: MIT
-# Install rules for the plug-in: `cmake --install` copies the whole bundle
-# directory, tl_example_fx_hs1.vst3, to where hosts look for VST 3 plug-ins.
+# Install rules for every plug-in format: `cmake --install` copies each
+# bundle, and the VST 3 factory presets, to where hosts look for them.
 #
 # By default that is the per-user folder of the platform, found when the
 # install runs (so it is the installing user's):
-#   Linux    ~/.vst3
-#   macOS    ~/Library/Audio/Plug-Ins/VST3
-#   Windows  %LOCALAPPDATA%\Programs\Common\VST3
-# Packagers set HS1_VST3_INSTALL_DIR instead: a relative path lies below the
-# install prefix (lib/vst3 gives <prefix>/lib/vst3), an absolute one is taken
-# as it is. DESTDIR applies in every case.
+#            VST 3                               LV2
+#   Linux    ~/.vst3                             ~/.lv2
+#   macOS    ~/Library/Audio/Plug-Ins/VST3       ~/Library/Audio/Plug-Ins/LV2
+#   Windows  %LOCALAPPDATA%\Programs\Common\VST3 %APPDATA%\LV2
+# and the VST 3 presets go to ~/.vst3/presets, ~/Library/Audio/Presets or
+# %USERPROFILE%\Documents\VST3 Presets. The LV2 presets travel inside the
+# LV2 bundle.
 #
-# Included from wrapper/CMakeLists.txt, where HS1_BUNDLE_DIR names the bundle.
+# Packagers set a folder per format instead (HS1_VST3_INSTALL_DIR,
+# HS1_LV2_INSTALL_DIR, HS1_VST3_PRESETS_INSTALL_DIR): a relative path lies
+# below the install prefix (lib/vst3 gives <prefix>/lib/vst3), an absolute
+# one is taken as it is. Once any bundle goes to a packager's folder, what
+# has no folder of its own goes below the prefix too (lib/<format>, the
+# presets share/vst3/presets), never into the installing user's home.
+# DESTDIR applies in every case.
+#
+# Included from the top-level CMakeLists.txt once every format is defined.
+# The target hs1_plugins builds everything installed here.
 
 set(HS1_VST3_INSTALL_DIR "" CACHE STRING
   "Where cmake --install puts the VST 3 bundle: empty for the per-user folder, a path relative to the install prefix (e.g. lib/vst3) or an absolute path")
+set(HS1_LV2_INSTALL_DIR "" CACHE STRING
+  "Where cmake --install puts the LV2 bundle: empty for the per-user folder, a path relative to the install prefix (e.g. lib/lv2) or an absolute path")
+set(HS1_VST3_PRESETS_INSTALL_DIR "" CACHE STRING
+  "Where cmake --install puts the VST 3 presets: empty for the per-user folder, a path relative to the install prefix or an absolute one")
 
-if(HS1_VST3_INSTALL_DIR)
-  install(DIRECTORY ${HS1_BUNDLE_DIR} DESTINATION ${HS1_VST3_INSTALL_DIR}
-    USE_SOURCE_PERMISSIONS)
-  return()
-endif()
-
-if(WIN32)
-  set(hs1_user_root_variable LOCALAPPDATA)
-  set(hs1_user_vst3_subdir Programs/Common/VST3)
-elseif(APPLE)
-  set(hs1_user_root_variable HOME)
-  set(hs1_user_vst3_subdir Library/Audio/Plug-Ins/VST3)
+if(HS1_VST3_INSTALL_DIR OR HS1_LV2_INSTALL_DIR)
+  set(hs1_packaged ON)
 else()
-  set(hs1_user_root_variable HOME)
-  set(hs1_user_vst3_subdir .vst3)
+  set(hs1_packaged OFF)
 endif()
 
-# Read from the environment of `cmake --install`, not of the configure run.
-install(CODE "
-  set(hs1_root \"\$ENV{${hs1_user_root_variable}}\")
-  if(hs1_root STREQUAL \"\")
-    message(FATAL_ERROR \"${hs1_user_root_variable} is not set: cannot find the per-user VST 3 folder. Configure with -DHS1_VST3_INSTALL_DIR=<folder> to install elsewhere.\")
+# Installs SOURCE (a bundle folder, or with CONTENTS what is inside a folder)
+# into the packager's folder that the cache variable VARIABLE names when it
+# is set, else, when another bundle is packaged, into PACKAGED below the
+# prefix, else into the per-user folder: on each platform, an environment
+# variable and a path below it.
+function(hs1_install_plugin_part what source variable packaged)
+  cmake_parse_arguments(PARSE_ARGV 4 arg "CONTENTS" "" "LINUX;MACOS;WINDOWS")
+  set(source_item "${source}")
+  if(arg_CONTENTS)
+    set(source_item "${source}/")
   endif()
-  file(TO_CMAKE_PATH \"\${hs1_root}\" hs1_root)
-  file(INSTALL DESTINATION \"\${hs1_root}/${hs1_user_vst3_subdir}\" TYPE DIRECTORY
-    USE_SOURCE_PERMISSIONS FILES \"${HS1_BUNDLE_DIR}\")
-")
+  set(dir "${${variable}}")
+  if(NOT dir AND hs1_packaged)
+    set(dir "${packaged}")
+  endif()
+  if(dir)
+    install(DIRECTORY "${source_item}" DESTINATION "${dir}" USE_SOURCE_PERMISSIONS)
+    return()
+  endif()
+  if(WIN32)
+    set(user_place ${arg_WINDOWS})
+  elseif(APPLE)
+    set(user_place ${arg_MACOS})
+  else()
+    set(user_place ${arg_LINUX})
+  endif()
+  list(GET user_place 0 root_variable)
+  list(GET user_place 1 subdir)
+  # Read from the environment of `cmake --install`, not of the configure run.
+  install(CODE "
+    set(hs1_root \"\$ENV{${root_variable}}\")
+    if(hs1_root STREQUAL \"\")
+      message(FATAL_ERROR \"${root_variable} is not set: cannot find the per-user ${what} folder. Configure with -D${variable}=<folder> to install elsewhere.\")
+    endif()
+    file(TO_CMAKE_PATH \"\${hs1_root}\" hs1_root)
+    file(INSTALL DESTINATION \"\${hs1_root}/${subdir}\" TYPE DIRECTORY
+      USE_SOURCE_PERMISSIONS FILES \"${source_item}\")
+  ")
+endfunction()
+
+# What the install copies, built by one target: `cmake --build build
+# --target hs1_plugins` before `cmake --install build`.
+add_custom_target(hs1_plugins)
+add_dependencies(hs1_plugins tl_example_fx_hs1)
+if(TARGET hs1_moduleinfo)
+  add_dependencies(hs1_plugins hs1_moduleinfo)
+endif()
+
+hs1_install_plugin_part("VST 3" "${HS1_BUNDLE_DIR}" HS1_VST3_INSTALL_DIR lib/vst3
+  LINUX HOME .vst3
+  MACOS HOME Library/Audio/Plug-Ins/VST3
+  WINDOWS LOCALAPPDATA Programs/Common/VST3)
+
+# A cross build writes no preset files (see tools/vst3preset).
+if(TARGET hs1_vst3_presets)
+  add_dependencies(hs1_plugins hs1_vst3_presets)
+  hs1_install_plugin_part("VST 3 preset" "${HS1_VST3_PRESETS_DIR}"
+    HS1_VST3_PRESETS_INSTALL_DIR share/vst3/presets CONTENTS
+    LINUX HOME .vst3/presets
+    MACOS HOME Library/Audio/Presets
+    WINDOWS USERPROFILE "Documents/VST3 Presets")
+endif()
+
+# Without Debian's lv2-dev the LV2 plug-in is not built (see lv2/).
+if(TARGET tl_example_fx_hs1_lv2)
+  add_dependencies(hs1_plugins tl_example_fx_hs1_lv2)
+  hs1_install_plugin_part("LV2" "${HS1_LV2_BUNDLE_DIR}" HS1_LV2_INSTALL_DIR lib/lv2
+    LINUX HOME .lv2
+    MACOS HOME Library/Audio/Plug-Ins/LV2
+    WINDOWS APPDATA LV2)
+endif()

@@ -3,6 +3,7 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -117,6 +118,37 @@ std::string Lv2Plugin::name() const {
     std::string text = name ? lilv_node_as_string(name) : uri_;
     lilv_node_free(name);
     return text;
+}
+
+std::vector<std::string> Lv2Plugin::audioPortSymbols() const {
+    std::vector<std::string> symbols;
+    for (uint32_t index : {input_, output_}) {
+        const LilvPort* port = lilv_plugin_get_port_by_index(plugin_, index);
+        symbols.push_back(lilv_node_as_string(lilv_port_get_symbol(plugin_, port)));
+    }
+    return symbols;
+}
+
+std::vector<std::string> Lv2Plugin::presetLabels() const {
+    std::lock_guard<std::mutex> lock(worldTurn_);
+    LilvNode* presetClass = lilv_new_uri(world_, "http://lv2plug.in/ns/ext/presets#Preset");
+    LilvNode* labelProperty = lilv_new_uri(world_, "http://www.w3.org/2000/01/rdf-schema#label");
+    LilvNodes* presets = lilv_plugin_get_related(plugin_, presetClass);
+    std::vector<std::string> labels;
+    LILV_FOREACH (nodes, i, presets) {
+        const LilvNode* preset = lilv_nodes_get(presets, i);
+        // A preset's label lies in its own file, which hosts load on demand.
+        lilv_world_load_resource(world_, preset);
+        LilvNodes* found = lilv_world_find_nodes(world_, preset, labelProperty, nullptr);
+        const LilvNode* label = found ? lilv_nodes_get_first(found) : nullptr;
+        labels.push_back(label ? lilv_node_as_string(label) : lilv_node_as_uri(preset));
+        lilv_nodes_free(found);
+    }
+    lilv_nodes_free(presets);
+    lilv_node_free(labelProperty);
+    lilv_node_free(presetClass);
+    std::sort(labels.begin(), labels.end());
+    return labels;
 }
 
 std::unique_ptr<Lv2Plugin::Instance> Lv2Plugin::instantiate(double rate, std::string& error) const {

@@ -37,6 +37,10 @@ class Lv2Plugin {
     const std::string& uri() const { return uri_; }
     std::string name() const;
     const std::vector<Lv2ControlPort>& controls() const { return controls_; }
+    // The symbols of the audio input and output ports, in that order.
+    std::vector<std::string> audioPortSymbols() const;
+    // The labels of the presets that name this plug-in, sorted.
+    std::vector<std::string> presetLabels() const;
 
     class Instance {
       public:

@@ -12,7 +12,7 @@ class Lv2RenderPlugin : public RenderPlugin {
     // `plugin` as Lv2Plugin::open takes it.
     bool open(const std::string& plugin, std::string& error);
     std::string name() const { return plugin_.name(); }
-    // Its name, URI and control ports, for --info.
+    // Its name, URI, ports and presets, for --info.
     void printInfo() const;
 
     const std::vector<RenderParameter>& parameters() const override { return parameters_; }

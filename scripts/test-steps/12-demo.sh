@@ -1,0 +1,77 @@
+# SPDX-License-Identifier: MIT
+# The README's main command, scripts/demo.sh, as a new user meets it: on a
+# copy of this tree as a clean clone of it would be (the tracked files and
+# the new ones git does not ignore, as they are now), with no build tree.
+# It must pass
+#   a. as the first command,
+#   b. again as the second (a rerun, which builds nothing),
+#   c. after a partial build (the presets and the LV2 bundle removed),
+# and each time deliver what it promises: every format's bundle and the
+# presets in the home it installs into, holding what the build made, the
+# demo renders and the response plot, and its word that the formats' renders
+# are bit-identical. The copy and its logs are kept in build-demo/.
+source "$(dirname "$0")/../lib.sh"
+source "$HS1_ROOT/scripts/checks.sh"
+ensure_packages git
+
+work="$HS1_ROOT/build-demo"
+clone="$work/clone"
+rm -rf "$work"
+mkdir -p "$clone"
+(cd "$HS1_ROOT" && git ls-files -z --cached --others --exclude-standard |
+    xargs -0 sh -c 'for f; do [ -e "$f" ] && printf "%s\0" "$f"; done' sh |
+    tar --null -T - -cf -) | tar -xf - -C "$clone"
+build="$clone/build"
+home="$build/demo-home"
+
+# Whether a demo run's output ($1) and files hold what it promises.
+demo_delivered() {
+    local log="$1" ok=0
+    local vst3="$home/.vst3/tl_example_fx_hs1.vst3" lv2="$home/.lv2/tl_example_fx_hs1.lv2"
+    local module=Contents/x86_64-linux/tl_example_fx_hs1.so
+    cmp -s "$vst3/$module" "$build/tl_example_fx_hs1.vst3/$module" || { echo "no VST 3 module installed"; ok=1; }
+    [ -f "$vst3/Contents/Resources/moduleinfo.json" ] || { echo "no moduleinfo.json installed"; ok=1; }
+    diff -r "$build/vst3-presets" "$home/.vst3/presets" >/dev/null 2>&1 ||
+        { echo "the VST 3 presets are not installed as built"; ok=1; }
+    [ "$(find "$home/.vst3/presets" -name '*.vstpreset' 2>/dev/null | wc -l)" -eq 5 ] ||
+        { echo "not the five VST 3 presets"; ok=1; }
+    diff -r "$build/tl_example_fx_hs1.lv2" "$lv2" >/dev/null 2>&1 ||
+        { echo "the LV2 bundle is not installed as built"; ok=1; }
+    local wav
+    for wav in demo-dry demo-sweep demo-sweep-lv2; do
+        [ -s "$build/demo/$wav.wav" ] || { echo "no $wav.wav"; ok=1; }
+    done
+    grep -q '<svg' "$build/demo/response.svg" 2>/dev/null || { echo "no response plot"; ok=1; }
+    grep -qx 'VST 3 and LV2 renders: bit-identical' "$log" || { echo "no word that the renders match"; ok=1; }
+    # What each host sees: the VST 3 class and parameters, the LV2 URI,
+    # ports and presets.
+    grep -q '^  Tamberlyn 1st-order high shelf example$' "$log" &&
+        grep -q 'range   20.00 (20) .. 19999.99 (20000) Hz' "$log" &&
+        grep -q '^  presets: Brighten, Darken, De-harsh, Gentle air, Presence lift$' "$log" ||
+        { echo "not what a VST 3 host sees"; ok=1; }
+    grep -qx '  https://kelvaran.example/lv2/tl_example_fx_hs1' "$log" &&
+        grep -q '^  cutoff     Cutoff     20 to 20000 Hz, default 1000 Hz$' "$log" &&
+        grep -q '^  presets    Brighten, Darken, De-harsh, Gentle air, Presence lift$' "$log" ||
+        { echo "not what an LV2 host sees"; ok=1; }
+    return "$ok"
+}
+
+# One run of the demo as the README gives it; its output in build-demo/NAME.log.
+run_demo() {
+    local name="$1" log="$work/$1.log" start=$SECONDS
+    if (cd "$clone" && timeout 1800 bash scripts/demo.sh) </dev/null >"$log" 2>&1; then
+        pass "demo.sh $name ($((SECONDS - start)) s)"
+        check "demo.sh $name: delivers what it says" demo_delivered "$log"
+    else
+        fail "demo.sh $name: its output ends:"
+        tail -n 20 "$log"
+    fi
+}
+
+run_demo first-command
+run_demo rerun
+rm -rf "$build/vst3-presets" "$build/tl_example_fx_hs1.lv2"
+run_demo after-partial-build
+# The whole output of the first run, as a user sees it.
+cat "$work/first-command.log"
+summary demo
