@@ -135,7 +135,7 @@ std::vector<std::string> Lv2Plugin::presetLabels() const {
     LilvNode* labelProperty = lilv_new_uri(world_, "http://www.w3.org/2000/01/rdf-schema#label");
     LilvNodes* presets = lilv_plugin_get_related(plugin_, presetClass);
     std::vector<std::string> labels;
-    LILV_FOREACH (nodes, i, presets) {
+    LILV_FOREACH(nodes, i, presets) {
         const LilvNode* preset = lilv_nodes_get(presets, i);
         // A preset's label lies in its own file, which hosts load on demand.
         lilv_world_load_resource(world_, preset);
