@@ -3,8 +3,10 @@
 # Installs what the tests need, then runs every test step in order
 # (scripts/test-steps/NN-name.sh), each with its whole output in a log file of
 # its own. Prints one line per step: its name, the checks it passed and
-# failed, and its time; on a failure, the step's output without the lines of
-# builds and passing tests, so the failing tests show in full. Stops at the
+# failed, its time and, from the step's "checked: ..." lines, what else its
+# checks covered (the inputs a fuzzer ran); on a failure, the step's output
+# without the lines of builds and passing tests, so the failing tests show
+# in full. Stops at the
 # first failing step. The last line adds up every step:
 #   test-all: N passed, M failed, K skipped
 # where "skipped" counts the steps' own "skipped: what (why)" lines, each
@@ -56,8 +58,12 @@ for script in "$HS1_ROOT"/scripts/test-steps/[0-9][0-9]-*.sh; do
     while IFS= read -r line; do
         skipped+=("$name: ${line#*skipped: }")
     done < <(grep -aE '^ *([a-z0-9.-]+: )?skipped: ' "$log" | sed 's/^ *\([a-z0-9.-]*: \)\{0,1\}skipped: /skipped: /')
+    # What a step's checks covered beyond their count, from its "checked: ..."
+    # lines, shows beside it.
+    covered="$(sed -n 's/^checked: //p' "$log" | paste -sd ';' - | sed 's/;/; /g')"
     if [ "$rc" -eq 0 ]; then
-        printf 'ok     %5d passed, %d failed  %4d s\n' "$step_passed" "$step_failed" "$((SECONDS - start))"
+        printf 'ok     %5d passed, %d failed  %4d s%s\n' "$step_passed" "$step_failed" "$((SECONDS - start))" \
+            "${covered:+  ($covered)}"
         # A host's own crash that a step ran again is shown, never hidden.
         awk '/^retry: / { shown = 1; print; next } shown && /^    / { print; next } { shown = 0 }' "$log"
     else

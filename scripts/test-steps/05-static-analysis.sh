@@ -37,11 +37,13 @@ module_dirs = ("vst3", "product", "dsp", "params", "wrapper", "lv2")
 
 entries = json.load(open(os.path.join(build, "compile_commands.json")))
 problems, module_entries, seen = [], [], set()
+checked, bad = 0, 0
 for entry in entries:
     path = os.path.realpath(os.path.join(entry["directory"], entry["file"]))
     if not path.startswith(root + os.sep) or path.startswith(build + os.sep):
         continue  # sources of other projects, e.g. GoogleTest in cross builds
     rel = os.path.relpath(path, root)
+    checked += 1
     args = entry.get("arguments") or shlex.split(entry["command"])
     is_module = rel.split(os.sep)[0] in module_dirs
     missing = [f for f in warnings + (module_only if is_module else []) if f not in args]
@@ -50,6 +52,7 @@ for entry in entries:
     muted = [f for f in args if f == "-w" or f.startswith("-Wno-")]
     if muted:
         problems.append(f"{rel}: compiled with {' '.join(muted)}")
+    bad += 1 if missing or muted else 0
     if is_module and rel not in seen:
         seen.add(rel)
         module_entries.append(entry)
@@ -65,6 +68,7 @@ others = [f for f in tracked if f not in seen]
 for f in others:
     if "windows" not in f and "macos" not in f:
         problems.append(f"{f}: a module source the Linux build does not compile")
+        bad += 1
 with open(os.path.join(build, "other-platforms.txt"), "w") as out:
     out.writelines(f + "\n" for f in others)
 
@@ -72,6 +76,9 @@ for p in problems:
     print(p)
 print(f"compile flags: {len(entries)} compile commands, {len(seen)} module sources, "
       f"{len(problems)} problems")
+# Each compile command is a check, and so is each module source that no
+# command compiles.
+print(f"compile flags: {checked - bad} passed, {bad} failed")
 sys.exit(1 if problems else 0)
 PY
 
@@ -80,26 +87,52 @@ for e in json.load(open(sys.argv[1])): print(e["file"])' "$build/module-db/compi
 
 step "clang-tidy $(clang-tidy --version | sed -n 's/.*LLVM version //p') over ${#sources[@]} sources"
 # One process per source, in parallel; .clang-tidy makes every finding an
-# error. The counts of warnings it filtered out are noise here.
+# error. Each source ends in a line of its own verdict. The counts of
+# warnings it filtered out are noise here.
+tidy_one() {
+    if clang-tidy -p "$1" --quiet "$2" 2>&1; then
+        echo "tidy-verdict: clean $2"
+    else
+        echo "tidy-verdict: findings $2"
+    fi
+}
+export -f tidy_one
+tidy_log="$build/clang-tidy.log"
 printf '%s\0' "${sources[@]}" |
-    timeout 300 xargs -0 -n 1 -P "$HS1_JOBS" clang-tidy -p "$build/module-db" --quiet 2>&1 |
-    sed '/^[0-9]* warnings\{0,1\} generated\.$/d'
-echo "clang-tidy: no findings"
+    timeout 300 xargs -0 -n 1 -P "$HS1_JOBS" bash -c 'tidy_one "$0" "$1"' "$build/module-db" >"$tidy_log"
+sed -e '/^[0-9]* warnings\{0,1\} generated\.$/d' -e '/^tidy-verdict: clean /d' "$tidy_log"
+tidy_clean="$(grep -c '^tidy-verdict: clean ' "$tidy_log" || true)"
+tidy_findings="$(grep -c '^tidy-verdict: findings ' "$tidy_log" || true)"
+echo "clang-tidy: $tidy_clean passed, $tidy_findings failed"
+[ "$tidy_findings" -eq 0 ] && [ "$tidy_clean" -eq ${#sources[@]} ]
 
 step "cppcheck $(cppcheck --version | sed 's/Cppcheck //')"
 cppcheck_args=(--enable=warning,performance,portability --inline-suppr
     --suppress=missingIncludeSystem --error-exitcode=1 --quiet)
+# Findings name their file first; a unit counts as failed when any of its
+# findings, or those of a header it includes, name it.
+cppcheck_log="$build/cppcheck.log"
+cppcheck_rc=0
 timeout 300 cppcheck "${cppcheck_args[@]}" -j "$HS1_JOBS" \
-    --project="$build/module-db/compile_commands.json"
+    --project="$build/module-db/compile_commands.json" >"$cppcheck_log" 2>&1 || cppcheck_rc=1
 # Units for the other platforms, with their platform's macro and our include
 # directories; system headers are not looked for.
 cd "$HS1_ROOT"
+units=${#sources[@]}
 while read -r unit; do
     case "$unit" in
         *windows*) platform=-D_WIN32 ;;
         *macos*) platform=-D__APPLE__ ;;
     esac
+    units=$((units + 1))
     timeout 120 cppcheck "${cppcheck_args[@]}" --language=c++ --std=c++20 "$platform" \
-        -I vst3 -I product -I dsp -I params -I wrapper -I lv2 "$unit"
+        -I vst3 -I product -I dsp -I params -I wrapper -I lv2 "$unit" >>"$cppcheck_log" 2>&1 || cppcheck_rc=1
 done <"$build/other-platforms.txt"
-echo "cppcheck: no findings"
+cat "$cppcheck_log"
+findings="$(grep -cE '^[^ :]+:[0-9]+:[0-9]+: ' "$cppcheck_log" || true)"
+if [ "$cppcheck_rc" -eq 0 ]; then
+    echo "cppcheck: $units passed, 0 failed ($units units, no findings)"
+else
+    echo "cppcheck: 0 passed, $((findings > 0 ? findings : 1)) failed ($units units)"
+    exit 1
+fi

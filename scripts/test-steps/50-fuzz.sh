@@ -36,17 +36,22 @@ for harness in "${harnesses[@]}"; do
     pids[$harness]=$!
 done
 
+# Each harness is a check; what it ran shows on the step's line.
 failed=0
+inputs=()
 for harness in "${harnesses[@]}"; do
     if wait "${pids[$harness]}"; then
         runs="$(sed -n 's/^stat::number_of_executed_units: //p' "$work/$harness.log")"
         echo "fuzz $harness: ${runs:-?} executions in ${seconds} s, no failure"
+        inputs+=("$harness ${runs:-?}")
     else
-        failed=1
+        failed=$((failed + 1))
         echo "FAIL: fuzz $harness"
         tail -n 60 "$work/$harness.log"
         echo "inputs kept in $artifacts/$harness/; replay one with:"
         echo "  $build/tests/fuzz/hs1_fuzz_$harness <input>"
     fi
 done
+echo "checked: inputs run in ${seconds} s each: $(printf '%s, ' "${inputs[@]}" | sed 's/, $//')"
+echo "fuzz: $((${#harnesses[@]} - failed)) passed, $failed failed"
 [ "$failed" -eq 0 ]
