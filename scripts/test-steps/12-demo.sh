@@ -9,7 +9,11 @@
 # and each time deliver what it promises: every format's bundle and the
 # presets in the home it installs into, holding what the build made, the
 # demo renders and the response plot, and its word that the formats' renders
-# are bit-identical. The copy and its logs are kept in build-demo/.
+# are bit-identical. Then, on the copy's build tree, which the step owns,
+#   d. cmake --install in every way a packager can configure it
+#      (tests/tools/install_test.sh; the build's own tests check the
+#      per-user way).
+# The copy and its logs are kept in build-demo/.
 source "$(dirname "$0")/../lib.sh"
 source "$HS1_ROOT/scripts/checks.sh"
 ensure_packages git
@@ -72,6 +76,14 @@ run_demo first-command
 run_demo rerun
 rm -rf "$build/vst3-presets" "$build/tl_example_fx_hs1.lv2"
 run_demo after-partial-build
+# Each packager's configuration: the VST 3 and the LV2 folder.
+for folders in "lib/vst3|lib/lv2" "/opt/plugins/vst3|" "|lib/plug-ins/lv2"; do
+    vst3_dir="${folders%|*}" lv2_dir="${folders#*|}"
+    check "cmake --install with HS1_VST3_INSTALL_DIR='$vst3_dir' HS1_LV2_INSTALL_DIR='$lv2_dir'" \
+        bash -c 'cmake -S "$1" -B "$2" -DHS1_VST3_INSTALL_DIR="$3" -DHS1_LV2_INSTALL_DIR="$4" >"$5" 2>&1 &&
+            bash "$1/tests/tools/install_test.sh" "$2" "$3" "$4" "$2/tools/moduleinfo/hs1-moduleinfo" >>"$5" 2>&1 ||
+            { cat "$5"; exit 1; }' sh "$clone" "$build" "$vst3_dir" "$lv2_dir" "$work/install.log"
+done
 # The whole output of the first run, as a user sees it.
 cat "$work/first-command.log"
 summary demo
