@@ -22,10 +22,6 @@
 #define HS1_SDK_VERSION "VST 3.7.12"
 #define HS1_SDK_VERSION_8BIT "VST " HS1_SDK_VERSION " | Ferno"
 
-// Saved host projects name the plug-in by these; they never change.
-#define HS1_PLUGIN_CID_WORDS 0xF6BB1C19u, 0x336949D6u, 0x90933AB1u, 0xED5E8399u
-#define HS1_CONTROLLER_CID_WORDS 0xB6F2E3D4u, 0xBDE04179u, 0xB4B10EC4u, 0xC19CB818u
-
 // The UTF-16 form of a text above, made by the compiler from the same
 // literal.
 #define HS1_U16(text) u"" text

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "ids.h"
 #include "json_value.h"
 #include "product_info.h"
 

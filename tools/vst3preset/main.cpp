@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "factory_presets.h"
+#include "ids.h"
 #include "product_info.h"
 #include "vst3_preset_file.h"
 
