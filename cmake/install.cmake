@@ -4,16 +4,16 @@
 #
 # By default that is the per-user folder of the platform, found when the
 # install runs (so it is the installing user's):
-#            VST 3                               LV2
-#   Linux    ~/.vst3                             ~/.lv2
-#   macOS    ~/Library/Audio/Plug-Ins/VST3       ~/Library/Audio/Plug-Ins/LV2
-#   Windows  %LOCALAPPDATA%\Programs\Common\VST3 %APPDATA%\LV2
+#            VST 3                         LV2                          CLAP
+#   Linux    ~/.vst3                       ~/.lv2                       ~/.clap
+#   macOS    ~/Library/Audio/Plug-Ins/VST3 ~/Library/Audio/Plug-Ins/LV2 ~/Library/Audio/Plug-Ins/CLAP
+#   Windows  %LOCALAPPDATA%\Programs\Common\VST3  %APPDATA%\LV2  %LOCALAPPDATA%\Programs\Common\CLAP
 # and the VST 3 presets go to ~/.vst3/presets, ~/Library/Audio/Presets or
 # %USERPROFILE%\Documents\VST3 Presets. The LV2 presets travel inside the
 # LV2 bundle.
 #
 # Packagers set a folder per format instead (HS1_VST3_INSTALL_DIR,
-# HS1_LV2_INSTALL_DIR, HS1_VST3_PRESETS_INSTALL_DIR): a relative path lies
+# HS1_LV2_INSTALL_DIR, HS1_CLAP_INSTALL_DIR, HS1_VST3_PRESETS_INSTALL_DIR): a relative path lies
 # below the install prefix (lib/vst3 gives <prefix>/lib/vst3), an absolute
 # one is taken as it is. Once any bundle goes to a packager's folder, what
 # has no folder of its own goes below the prefix too (lib/<format>, the
@@ -27,32 +27,44 @@ set(HS1_VST3_INSTALL_DIR "" CACHE STRING
   "Where cmake --install puts the VST 3 bundle: empty for the per-user folder, a path relative to the install prefix (e.g. lib/vst3) or an absolute path")
 set(HS1_LV2_INSTALL_DIR "" CACHE STRING
   "Where cmake --install puts the LV2 bundle: empty for the per-user folder, a path relative to the install prefix (e.g. lib/lv2) or an absolute path")
+set(HS1_CLAP_INSTALL_DIR "" CACHE STRING
+  "Where cmake --install puts the CLAP plug-in: empty for the per-user folder, a path relative to the install prefix (e.g. lib/clap) or an absolute path")
 set(HS1_VST3_PRESETS_INSTALL_DIR "" CACHE STRING
   "Where cmake --install puts the VST 3 presets: empty for the per-user folder, a path relative to the install prefix or an absolute one")
 
-if(HS1_VST3_INSTALL_DIR OR HS1_LV2_INSTALL_DIR)
+if(HS1_VST3_INSTALL_DIR OR HS1_LV2_INSTALL_DIR OR HS1_CLAP_INSTALL_DIR)
   set(hs1_packaged ON)
 else()
   set(hs1_packaged OFF)
 endif()
 
-# Installs SOURCE (a bundle folder, or with CONTENTS what is inside a folder)
+# Installs SOURCE (a bundle folder; with CONTENTS what is inside a folder;
+# with BINARY a plug-in that is one file)
 # into the packager's folder that the cache variable VARIABLE names when it
 # is set, else, when another bundle is packaged, into PACKAGED below the
 # prefix, else into the per-user folder: on each platform, an environment
 # variable and a path below it.
 function(hs1_install_plugin_part what source variable packaged)
-  cmake_parse_arguments(PARSE_ARGV 4 arg "CONTENTS" "" "LINUX;MACOS;WINDOWS")
+  cmake_parse_arguments(PARSE_ARGV 4 arg "CONTENTS;BINARY" "" "LINUX;MACOS;WINDOWS")
   set(source_item "${source}")
   if(arg_CONTENTS)
     set(source_item "${source}/")
+  endif()
+  # The install() and the file(INSTALL) words for what it is.
+  set(install_kind DIRECTORY)
+  set(file_kind DIRECTORY)
+  set(options USE_SOURCE_PERMISSIONS)
+  if(arg_BINARY)
+    set(install_kind PROGRAMS)
+    set(file_kind PROGRAM)
+    set(options "")
   endif()
   set(dir "${${variable}}")
   if(NOT dir AND hs1_packaged)
     set(dir "${packaged}")
   endif()
   if(dir)
-    install(DIRECTORY "${source_item}" DESTINATION "${dir}" USE_SOURCE_PERMISSIONS)
+    install(${install_kind} "${source_item}" DESTINATION "${dir}" ${options})
     return()
   endif()
   if(WIN32)
@@ -71,8 +83,8 @@ function(hs1_install_plugin_part what source variable packaged)
       message(FATAL_ERROR \"${root_variable} is not set: cannot find the per-user ${what} folder. Configure with -D${variable}=<folder> to install elsewhere.\")
     endif()
     file(TO_CMAKE_PATH \"\${hs1_root}\" hs1_root)
-    file(INSTALL DESTINATION \"\${hs1_root}/${subdir}\" TYPE DIRECTORY
-      USE_SOURCE_PERMISSIONS FILES \"${source_item}\")
+    file(INSTALL DESTINATION \"\${hs1_root}/${subdir}\" TYPE ${file_kind}
+      ${options} FILES \"${source_item}\")
   ")
 endfunction()
 
@@ -106,4 +118,18 @@ if(TARGET tl_example_fx_hs1_lv2)
     LINUX HOME .lv2
     MACOS HOME Library/Audio/Plug-Ins/LV2
     WINDOWS APPDATA LV2)
+endif()
+
+# Without a CLAP build there is nothing to install (see clap/). On macOS the
+# plug-in is a bundle folder, elsewhere one file.
+if(TARGET tl_example_fx_hs1_clap)
+  add_dependencies(hs1_plugins tl_example_fx_hs1_clap)
+  set(hs1_clap_kind BINARY)
+  if(APPLE)
+    set(hs1_clap_kind "")
+  endif()
+  hs1_install_plugin_part("CLAP" "${HS1_CLAP_FILE}" HS1_CLAP_INSTALL_DIR lib/clap ${hs1_clap_kind}
+    LINUX HOME .clap
+    MACOS HOME Library/Audio/Plug-Ins/CLAP
+    WINDOWS LOCALAPPDATA Programs/Common/CLAP)
 endif()
