@@ -146,13 +146,20 @@ std::vector<float> renderVst3(const Scenario& s, const std::vector<float>& input
         uint32_t from = 0;
         while (from < s.blocks[b] || from == 0) {
             uint32_t to = s.blocks[b];
-            ParamChanges changes;
+            // The last change of each parameter at this sample is the one
+            // a single point carries.
+            std::vector<std::pair<clap_id, double>> points;
             for (const Change& c : pending) {
                 if (c.time == from) {
-                    changes.add(c.id, 0, c.vst3Normalized); // a later one replaces it
+                    std::erase_if(points, [&](const auto& p) { return p.first == c.id; });
+                    points.emplace_back(c.id, c.vst3Normalized);
                 } else if (c.time > from) {
                     to = std::min(to, c.time);
                 }
+            }
+            ParamChanges changes;
+            for (const auto& [id, normalized] : points) {
+                changes.add(id, 0, normalized);
             }
             instance.process(in.data() + at + from, out.data() + at + from,
                              static_cast<int32>(to - from), &changes);
@@ -274,7 +281,9 @@ TEST(ClapFloatingPoint, TheHostsModeIsRestored) {
     ASSERT_TRUE(instance.select(monoConfig));
     ASSERT_TRUE(instance.start(rate));
     const hostfp::word before = hostfp::read();
-    for (hostfp::word mode : hostfp::hostModes) {
+    const hostfp::word cleared = before & ~(hostfp::flushBits | hostfp::statusBits);
+    for (hostfp::word bits : hostfp::hostModes) {
+        const hostfp::word mode = cleared | bits;
         hostfp::write(mode);
         EventList events;
         events.value(64, cutoffId, s.changes[0].clapValue);
@@ -284,7 +293,7 @@ TEST(ClapFloatingPoint, TheHostsModeIsRestored) {
         hostfp::write(before);
         EXPECT_EQ(after & ~hostfp::statusBits, mode & ~hostfp::statusBits) << std::hex << mode;
     }
-    hostfp::write(hostfp::hostModes[1]); // no flushing: the call must set it itself
+    hostfp::write(cleared); // no flushing: the call must set it itself
     const auto clap = renderClap(s, {input});
     const auto vst3 = renderVst3(s, input);
     hostfp::write(before);
@@ -360,7 +369,7 @@ TEST(ClapChannels, OutputsBeyondTheConfigurationAreSilent) {
     ASSERT_NE(instance.plugin(), nullptr);
     ASSERT_TRUE(instance.select(monoConfig));
     ASSERT_TRUE(instance.start(rate));
-    std::vector<float> left = noise(64, 7), right = noise(64, 8);
+    std::vector<float> left(64, 0.5f), right(64, -0.5f);
     std::vector<float> outLeft(64), outRight(64, 1.0f);
     EXPECT_EQ(instance.process({left.data(), right.data()}, {outLeft.data(), outRight.data()}, 64),
               CLAP_PROCESS_CONTINUE);
