@@ -40,6 +40,9 @@ bool pluginActivate(const clap_plugin_t* plugin, double sampleRate, uint32_t, ui
     clapTakeMailbox(instance);
     clapPublish(instance);
     for (uint32_t c = 0; c < clapMaxChannels; ++c) {
+        for (size_t j = 0; j < 2; ++j) {
+            dspSetParameter(&instance->coeffs[c], parameterInData[j].index, instance->values[j]);
+        }
         dspSetSampleRate(&instance->coeffs[c], static_cast<float>(sampleRate));
         dspReset(&instance->coeffs[c], &instance->state[c]);
     }

@@ -11,10 +11,10 @@ namespace {
 
 constexpr clap_id paramIds[2] = {HS1_CUTOFF_ID, HS1_GAIN_ID};
 
-// The new value reaches every channel's filter, used or not, so a channel
-// the next configuration adds starts in step.
+// The new value reaches the filters of the configuration's channels; the
+// others take the values when activate starts them.
 void applyToFilters(clapInstance* instance, size_t j) {
-    for (uint32_t c = 0; c < clapMaxChannels; ++c) {
+    for (uint32_t c = 0; c < instance->channelCount; ++c) {
         dspSetParameter(&instance->coeffs[c], parameterInData[j].index, instance->values[j]);
     }
 }
