@@ -128,7 +128,7 @@ clap_id configInfoCurrent(const clap_plugin_t* plugin) {
 bool configInfoGet(const clap_plugin_t*, clap_id id, uint32_t index, bool isInput,
                    clap_audio_port_info_t* info) {
     const portConfig* config = configById(id);
-    return config && portInfo(*config, index, isInput, info);
+    return config != nullptr && portInfo(*config, index, isInput, info);
 }
 
 } // namespace

@@ -34,7 +34,7 @@ bool paramsGetInfo(const clap_plugin_t*, uint32_t index, clap_param_info_t* info
         return false;
     }
     const paramData& data = parameterInData[index];
-    memset(info, 0, sizeof *info);
+    *info = clap_param_info_t{};
     info->id = paramTexts[index].id;
     info->flags = CLAP_PARAM_IS_AUTOMATABLE;
     info->cookie = nullptr;
@@ -86,7 +86,7 @@ void paramsFlush(const clap_plugin_t* plugin, const clap_input_events_t* in,
     const uint32_t count = in ? in->size(in) : 0;
     for (uint32_t e = 0; e < count; ++e) {
         const clap_event_header_t* event = in->get(in, e);
-        changed = (event && clapApplyEvent(instance, event)) || changed;
+        changed = (event != nullptr && clapApplyEvent(instance, event)) || changed;
     }
     if (changed) {
         clapPublish(instance);

@@ -20,13 +20,19 @@ const clap_preset_discovery_provider_descriptor_t providerDescriptor = {
     .vendor = HS1_VENDOR,
 };
 
-const clap_preset_discovery_indexer_t* indexerOf(const clap_preset_discovery_provider_t* provider) {
-    return static_cast<const clap_preset_discovery_indexer_t*>(provider->provider_data);
+// One provider: the host's object and the indexer it was created for.
+struct providerRecord {
+    clap_preset_discovery_provider_t provider;
+    const clap_preset_discovery_indexer_t* indexer;
+};
+
+providerRecord* recordOf(const clap_preset_discovery_provider_t* provider) {
+    return static_cast<providerRecord*>(provider->provider_data);
 }
 
 // [indexing] One location: the module itself.
 bool providerInit(const clap_preset_discovery_provider_t* provider) {
-    const clap_preset_discovery_indexer_t* indexer = indexerOf(provider);
+    const clap_preset_discovery_indexer_t* indexer = recordOf(provider)->indexer;
     const clap_preset_discovery_location_t location = {
         .flags = CLAP_PRESET_DISCOVERY_IS_FACTORY_CONTENT,
         .name = "Factory",
@@ -38,7 +44,7 @@ bool providerInit(const clap_preset_discovery_provider_t* provider) {
 
 // [indexing]
 void providerDestroy(const clap_preset_discovery_provider_t* provider) {
-    free(const_cast<clap_preset_discovery_provider_t*>(provider));
+    free(recordOf(provider));
 }
 
 // [indexing] Reads only the constant list.
@@ -82,20 +88,20 @@ discoveryCreate(const clap_preset_discovery_factory_t*,
     if (!indexer || !providerId || strcmp(providerId, providerDescriptor.id) != 0) {
         return nullptr;
     }
-    auto* provider = static_cast<clap_preset_discovery_provider_t*>(
-        malloc(sizeof(clap_preset_discovery_provider_t)));
-    if (!provider) {
+    auto* record = static_cast<providerRecord*>(malloc(sizeof(providerRecord)));
+    if (!record) {
         return nullptr;
     }
-    *provider = clap_preset_discovery_provider_t{
+    record->provider = clap_preset_discovery_provider_t{
         .desc = &providerDescriptor,
-        .provider_data = const_cast<clap_preset_discovery_indexer_t*>(indexer),
+        .provider_data = record,
         .init = providerInit,
         .destroy = providerDestroy,
         .get_metadata = providerGetMetadata,
         .get_extension = providerGetExtension,
     };
-    return provider;
+    record->indexer = indexer;
+    return &record->provider;
 }
 
 const factoryPreset* presetByKey(uint32_t kind, const char* location, const char* key) {

@@ -80,7 +80,7 @@ bool clapApplyEvent(clapInstance* instance, const clap_event_header_t* event) {
         event->size < sizeof(clap_event_param_value_t)) {
         return false;
     }
-    clap_event_param_value_t change;
+    clap_event_param_value_t change = {};
     memcpy(&change, event, sizeof change);
     const int32_t j = clapParamIndex(change.param_id);
     if (j < 0) {
