@@ -9,15 +9,14 @@
 #include <benchmark/benchmark.h>
 
 #include <stdio.h>
-#include <string.h>
 
-#include <map>
 #include <string>
 #include <vector>
 
 #include "clap_plugin.h"
 #include "dsp_adapter.h"
 #include "fp_mode.h"
+#include "ratio_reporter.h"
 #include "parameter_facts.h"
 #include "parameter_mapping.h"
 
@@ -37,12 +36,6 @@ std::vector<float> cutoffs() {
 
 const std::vector<float> automation = cutoffs();
 
-void input(std::vector<float>& samples) {
-    for (size_t i = 0; i < samples.size(); ++i) {
-        samples[i] = (i % 7 == 0) ? 0.5f : -0.125f;
-    }
-}
-
 void dspBlocks(benchmark::State& state, bool changing) {
     const auto block = static_cast<int32_t>(state.range(0));
     dspCoeffs coeffs;
@@ -51,7 +44,7 @@ void dspBlocks(benchmark::State& state, bool changing) {
     dspSetSampleRate(&coeffs, 48000.0f);
     dspReset(&coeffs, &filter);
     std::vector<float> in(static_cast<size_t>(block)), out(in.size());
-    input(in);
+    benchInput(in);
     float* inputs[1] = {in.data()};
     float* outputs[1] = {out.data()};
     fpModeSaved hostMode = fpModeEnter(); // as inside process
@@ -101,7 +94,7 @@ void clapCalls(benchmark::State& state, bool changing, uint32_t eventTime) {
     plugin->start_processing(plugin);
 
     std::vector<float> in(block), out(in.size());
-    input(in);
+    benchInput(in);
     float* inputs[1] = {in.data()};
     float* outputs[1] = {out.data()};
     clap_audio_buffer_t inBuffer = {inputs, nullptr, 1, 0, 0};
@@ -150,50 +143,18 @@ BENCHMARK(BM_DspProcessOneChange)->Arg(32);
 BENCHMARK(BM_ClapProcessOneEvent)->Arg(32);
 BENCHMARK(BM_ClapProcessOneEventInside)->Arg(32);
 
-// Collects the time per iteration of each run to print the ratios at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            times_[run.benchmark_name()] = run.GetAdjustedRealTime();
-        }
-    }
-    void printRatios() const {
-        printf("\nCLAP process call / dspProcess alone, 32-sample blocks, same run:\n");
-        ratio("no event", "BM_ClapProcessNoEvent/32", "BM_DspProcessNoChange/32");
-        ratio("one event at the first sample", "BM_ClapProcessOneEvent/32",
-              "BM_DspProcessOneChange/32");
-        ratio("one event at sample 16", "BM_ClapProcessOneEventInside/32",
-              "BM_DspProcessOneChange/32");
-    }
-
-  private:
-    void ratio(const char* what, const std::string& call, const std::string& dsp) const {
-        const double a = timeOf(call), b = timeOf(dsp);
-        if (a > 0 && b > 0) {
-            printf("  %s: %.2fx\n", what, a / b);
-        }
-    }
-    // The median when repetitions were run, else the single run.
-    double timeOf(const std::string& name) const {
-        auto median = times_.find(name + "_median");
-        auto single = times_.find(name);
-        return median != times_.end()   ? median->second
-               : single != times_.end() ? single->second
-                                        : 0.0;
-    }
-
-    std::map<std::string, double> times_;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatios();
+    printf("\nCLAP process call / dspProcess alone, 32-sample blocks, same run:\n");
+    reporter.printRatio("no event", "BM_ClapProcessNoEvent/32", "BM_DspProcessNoChange/32");
+    reporter.printRatio("one event at the first sample", "BM_ClapProcessOneEvent/32",
+                        "BM_DspProcessOneChange/32");
+    reporter.printRatio("one event at sample 16", "BM_ClapProcessOneEventInside/32",
+                        "BM_DspProcessOneChange/32");
     benchmark::Shutdown();
     return 0;
 }

@@ -125,36 +125,40 @@ done
 check "CFBundleExecutable names the executable's file" \
     same "$(plist_value CFBundleExecutable)" "$(basename "$binary")"
 
+# What every other plug-in binary passes as the VST 3 one does: universal,
+# each slice on its oldest macOS, exporting only its format's entry and
+# loading only libSystem, the arm64 one signed.
+#   plugin_slices LABEL BINARY ENTRY  (the slices go to $slices/LABEL-ARCH)
+plugin_slices() {
+    local label="$1" universal="$2" entry="$3" arch slice
+    for arch in x86_64 arm64; do
+        "$lipo" "$universal" -thin "$arch" -output "$slices/$label-$arch"
+    done
+    check "$label: the binary is a universal binary of x86_64 and arm64" \
+        same "$("$lipo" -archs "$universal" | xargs)" "x86_64 arm64"
+    for arch in x86_64 arm64; do
+        slice="$slices/$label-$arch"
+        check "$label $arch: runs on macOS ${minimum[$arch]} and later" \
+            same "$(minimum_os "$slice")" "${minimum[$arch]}"
+        check "$label $arch: exports exactly $entry" same "$(exported_symbols "$slice")" "_$entry "
+        check "$label $arch: loads no library but libSystem" \
+            same "$(libraries_used "$slice")" "/usr/lib/libSystem.B.dylib "
+    done
+    check "$label arm64: an ad-hoc signature whose page hashes match the file" \
+        python3 "$signature_check" "$slices/$label-arm64"
+}
+
 # The LV2 bundle: one universal binary beside its Turtle, which names it.
 lv2_bundle="$build/tl_example_fx_hs1.lv2"
 lv2_binary="$lv2_bundle/tl_example_fx_hs1.dylib"
-for arch in x86_64 arm64; do
-    "$lipo" "$lv2_binary" -thin "$arch" -output "$slices/lv2-$arch"
-done
-check "LV2: the binary is a universal binary of x86_64 and arm64" \
-    same "$("$lipo" -archs "$lv2_binary" | xargs)" "x86_64 arm64"
+plugin_slices LV2 "$lv2_binary" lv2_descriptor
 check "LV2: the manifest names the binary" grep -q '<tl_example_fx_hs1.dylib>' "$lv2_bundle/manifest.ttl"
-for arch in x86_64 arm64; do
-    slice="$slices/lv2-$arch"
-    check "LV2 $arch: runs on macOS ${minimum[$arch]} and later" \
-        same "$(minimum_os "$slice")" "${minimum[$arch]}"
-    check "LV2 $arch: exports exactly lv2_descriptor" \
-        same "$(exported_symbols "$slice")" "_lv2_descriptor "
-    check "LV2 $arch: loads no library but libSystem" \
-        same "$(libraries_used "$slice")" "/usr/lib/libSystem.B.dylib "
-done
-check "LV2 arm64: an ad-hoc signature whose page hashes match the file" \
-    python3 "$signature_check" "$slices/lv2-arm64"
 
 # The CLAP bundle: one universal binary under its own identifier, so that a
 # host loading the VST 3 bundle too finds two bundles.
 clap_bundle="$build/tl_example_fx_hs1.clap"
 clap_binary="$clap_bundle/Contents/MacOS/tl_example_fx_hs1"
-for arch in x86_64 arm64; do
-    "$lipo" "$clap_binary" -thin "$arch" -output "$slices/clap-$arch"
-done
-check "CLAP: the binary is a universal binary of x86_64 and arm64" \
-    same "$("$lipo" -archs "$clap_binary" | xargs)" "x86_64 arm64"
+plugin_slices CLAP "$clap_binary" clap_entry
 check "CLAP: Info.plist names the executable" \
     grep -q '<string>tl_example_fx_hs1</string>' "$clap_bundle/Contents/Info.plist"
 check "CLAP: Info.plist's identifier is the VST 3 bundle's with .clap" \
@@ -162,17 +166,6 @@ check "CLAP: Info.plist's identifier is the VST 3 bundle's with .clap" \
     "$clap_bundle/Contents/Info.plist"
 check "CLAP: PkgInfo is exactly BNDL???? without a newline" \
     same "$(od -An -c "$clap_bundle/Contents/PkgInfo" | tr -s ' ')" " B N D L ? ? ? ?"
-for arch in x86_64 arm64; do
-    slice="$slices/clap-$arch"
-    check "CLAP $arch: runs on macOS ${minimum[$arch]} and later" \
-        same "$(minimum_os "$slice")" "${minimum[$arch]}"
-    check "CLAP $arch: exports exactly clap_entry" \
-        same "$(exported_symbols "$slice")" "_clap_entry "
-    check "CLAP $arch: loads no library but libSystem" \
-        same "$(libraries_used "$slice")" "/usr/lib/libSystem.B.dylib "
-done
-check "CLAP arm64: an ad-hoc signature whose page hashes match the file" \
-    python3 "$signature_check" "$slices/clap-arm64"
 summary "macOS bundle checks" || exit 1
 
 step "the macOS module's x86_64 slice run through our Mach-O loader"

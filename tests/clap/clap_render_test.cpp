@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bits.h"
 #include "clap_host.h"
 #include "host_fp_control.h"
 #include "param_changes.h"
@@ -171,19 +172,6 @@ std::vector<float> renderVst3(const Scenario& s, const std::vector<float>& input
         at += s.blocks[b];
     }
     return out;
-}
-
-// The first sample whose bits differ, or -1.
-long firstDifference(const std::vector<float>& a, const std::vector<float>& b) {
-    if (a.size() != b.size()) {
-        return 0;
-    }
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (std::bit_cast<uint32_t>(a[i]) != std::bit_cast<uint32_t>(b[i])) {
-            return static_cast<long>(i);
-        }
-    }
-    return -1;
 }
 
 // Normalized values and, for the CLAP side, the VST 3 processor's plain
