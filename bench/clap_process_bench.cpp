@@ -14,15 +14,13 @@
 #include <vector>
 
 #include "clap_plugin.h"
-#include "dsp_adapter.h"
-#include "fp_mode.h"
-#include "ratio_reporter.h"
+#include "dsp_alone.h"
 #include "parameter_facts.h"
 #include "parameter_mapping.h"
 
 namespace {
 
-constexpr int valueCount = 64;
+constexpr int valueCount = benchValueCount;
 
 // Plain cutoffs cycled one per block, already within the range.
 std::vector<float> cutoffs() {
@@ -37,28 +35,11 @@ std::vector<float> cutoffs() {
 const std::vector<float> automation = cutoffs();
 
 void dspBlocks(benchmark::State& state, bool changing) {
-    const auto block = static_cast<int32_t>(state.range(0));
-    dspCoeffs coeffs;
-    dspState filter;
-    dspInit(&coeffs);
-    dspSetSampleRate(&coeffs, 48000.0f);
-    dspReset(&coeffs, &filter);
-    std::vector<float> in(static_cast<size_t>(block)), out(in.size());
-    benchInput(in);
-    float* inputs[1] = {in.data()};
-    float* outputs[1] = {out.data()};
-    fpModeSaved hostMode = fpModeEnter(); // as inside process
-    size_t i = 0;
-    for (auto _ : state) {
+    dspAloneBlocks(state, [changing](dspCoeffs* coeffs, size_t i) {
         if (changing) {
-            dspSetParameter(&coeffs, 0, automation[i]);
+            dspSetParameter(coeffs, 0, automation[i]);
         }
-        dspProcess(&coeffs, &filter, inputs, outputs, block);
-        benchmark::DoNotOptimize(out.data());
-        i = (i + 1) % valueCount;
-    }
-    fpModeRestore(hostMode);
-    state.SetItemsProcessed(state.iterations() * block);
+    });
 }
 
 // One event in a list of its own, its value changed in place per block.
@@ -113,7 +94,7 @@ void clapCalls(benchmark::State& state, bool changing, uint32_t eventTime) {
         events.event.value = static_cast<double>(automation[i]);
         plugin->process(plugin, &call);
         benchmark::DoNotOptimize(out.data());
-        i = (i + 1) % valueCount;
+        i = (i + 1) % benchValueCount;
     }
     state.SetItemsProcessed(state.iterations() * block);
     plugin->stop_processing(plugin);

@@ -13,8 +13,7 @@
 #include <vector>
 
 #include "factory.h"
-#include "fp_mode.h"
-#include "ratio_reporter.h"
+#include "dsp_alone.h"
 #include "interface_calls.h"
 #include "plugin_module.h"
 #include "ids.h"
@@ -27,7 +26,7 @@ namespace {
 
 constexpr ParamID cutoffId = 0x6A566FCD;
 constexpr ParamID gainId = 0x686AF6FF;
-constexpr int valueCount = 64;
+constexpr int valueCount = benchValueCount;
 
 // Normalized values cycled one per block, and the plain floats they become.
 struct Automation {
@@ -50,29 +49,12 @@ struct Automation {
 const Automation automation;
 
 void dspProcessBlocks(benchmark::State& state, bool changing) {
-    const auto block = static_cast<int32>(state.range(0));
-    dspCoeffs coeffs;
-    dspState filter;
-    dspInit(&coeffs);
-    dspSetSampleRate(&coeffs, 48000.0f);
-    dspReset(&coeffs, &filter);
-    std::vector<float> in(static_cast<size_t>(block)), out(in.size());
-    benchInput(in);
-    float* inputs[1] = {in.data()};
-    float* outputs[1] = {out.data()};
-    fpModeSaved hostMode = fpModeEnter(); // as inside process
-    int i = 0;
-    for (auto _ : state) {
+    dspAloneBlocks(state, [changing](dspCoeffs* coeffs, size_t i) {
         if (changing) {
-            dspSetParameter(&coeffs, 0, automation.cutoffPlain[static_cast<size_t>(i)]);
-            dspSetParameter(&coeffs, 1, automation.gainPlain[static_cast<size_t>(i)]);
+            dspSetParameter(coeffs, 0, automation.cutoffPlain[i]);
+            dspSetParameter(coeffs, 1, automation.gainPlain[i]);
         }
-        dspProcess(&coeffs, &filter, inputs, outputs, block);
-        benchmark::DoNotOptimize(out.data());
-        i = (i + 1) % valueCount;
-    }
-    fpModeRestore(hostMode);
-    state.SetItemsProcessed(state.iterations() * block);
+    });
 }
 
 void processCalls(benchmark::State& state, bool changing) {
