@@ -7,7 +7,9 @@
 #include <stdint.h>
 #include <string.h>
 
+#include <atomic>
 #include <limits>
+#include <thread>
 #include <vector>
 
 #include "clap_host.h"
@@ -156,3 +158,38 @@ TEST(ClapState, LoadWhileProcessingReachesTheAudioSide) {
 }
 
 } // namespace
+
+// The main thread loads and saves while the audio thread processes: every
+// save is one of the loaded states whole, never half of one and half of
+// another, and the audio side ends at the last one loaded.
+TEST(ClapState, LoadsAndSavesWhileAnotherThreadProcesses) {
+    ClapBinary binary;
+    ClapPlugin instance(binary);
+    ASSERT_NE(instance.plugin(), nullptr);
+    ASSERT_TRUE(instance.start());
+    const std::vector<uint8_t> states[2] = {blobOf(300.0f, -5.0f), blobOf(9000.0f, 7.0f)};
+    std::atomic<bool> done{false};
+    std::thread audio([&] {
+        std::vector<float> left(32, 0.25f), right(32, -0.25f);
+        while (!done.load()) {
+            instance.process({left.data(), right.data()}, {left.data(), right.data()}, 32);
+        }
+    });
+    bool whole = true;
+    for (int i = 0; i < 2000; ++i) {
+        TestStream in;
+        in.bytes = states[i % 2];
+        ASSERT_TRUE(load(instance, in));
+        TestStream saved;
+        ASSERT_TRUE(instance.state()->save(instance.plugin(), &saved.out));
+        whole = whole && (saved.bytes == states[0] || saved.bytes == states[1]);
+    }
+    done.store(true);
+    audio.join();
+    EXPECT_TRUE(whole);
+    std::vector<float> left(32, 0.25f), right(32, -0.25f);
+    instance.process({left.data(), right.data()}, {left.data(), right.data()}, 32);
+    TestStream saved;
+    ASSERT_TRUE(instance.state()->save(instance.plugin(), &saved.out));
+    EXPECT_EQ(saved.bytes, states[1]);
+}
