@@ -143,7 +143,9 @@ struct TestStream {
         }
         const uint64_t count =
             std::min({size, self->piece, static_cast<uint64_t>(self->bytes.size() - self->at)});
-        memcpy(buffer, self->bytes.data() + self->at, count);
+        if (count > 0) {
+            memcpy(buffer, self->bytes.data() + self->at, count);
+        }
         self->at += count;
         return static_cast<int64_t>(count);
     }
