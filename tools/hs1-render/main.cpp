@@ -1,14 +1,17 @@
 // SPDX-License-Identifier: MIT
-// hs1-render: a command-line VST 3 host for the plug-in, and an LV2 one
-// through liblilv. Renders audio files (or a built-in demo signal) through
-// one instance per channel, several files at once, measures and plots the
-// magnitude response, and shows what a host sees of the module.
+// hs1-render: a command-line VST 3 host for the plug-in, an LV2 one through
+// liblilv and a CLAP one. Renders audio files (or a built-in demo signal)
+// through one instance per channel (CLAP: one for a stereo file), several
+// files at once, measures and plots the magnitude response, and shows what a
+// host sees of the module.
 #include <stdio.h>
 
 #include <string>
 #include <vector>
 
 #include "atomic_file.h"
+#include "clap_module.h"
+#include "clap_render_plugin.h"
 #include "factory_info.h"
 #include "job_plan.h"
 #if defined(HS1_RENDER_LV2)
@@ -159,6 +162,18 @@ int renderThroughLv2(const RenderOptions& options, RenderBatch& batch) {
 }
 #endif
 
+int renderThroughClap(const RenderOptions& options, RenderBatch& batch) {
+    ClapRenderPlugin plugin;
+    std::string error;
+    if (!plugin.open(options.plugin, error)) {
+        return fail("cannot load the plug-in: " + error);
+    }
+    if (options.info) {
+        plugin.printInfo();
+    }
+    return renderWith(plugin, plugin.name(), options, batch);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -187,6 +202,9 @@ int main(int argc, char** argv) {
     RenderBatch batch(options, std::move(jobs));
     if (batch.probe() == 0 && batch.size() > 0) {
         return exitFailure;
+    }
+    if (namesClapPlugin(options.plugin)) {
+        return renderThroughClap(options, batch);
     }
 #if defined(HS1_RENDER_LV2)
     if (namesLv2Plugin(options.plugin)) {
