@@ -8,6 +8,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <mutex>
 #include <string>
 
 #include "clap_abi.h"
@@ -21,9 +22,12 @@
 
 namespace {
 
+// Instances on several threads write to it at once.
+std::mutex journalTurn;
 std::string journal;
 
 void note(const std::string& line) {
+    std::lock_guard<std::mutex> lock(journalTurn);
     journal += line + "\n";
 }
 
@@ -299,11 +303,13 @@ const void* entryFactory(const char* id) {
 
 } // namespace
 
+// Read while no instance runs.
 extern "C" const char* hs1FixtureJournal() {
     return journal.c_str();
 }
 
 extern "C" void hs1FixtureClear() {
+    std::lock_guard<std::mutex> lock(journalTurn);
     journal.clear();
 }
 

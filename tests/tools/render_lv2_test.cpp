@@ -4,8 +4,6 @@
 // of cores and batch, and the same reports.
 #include <gtest/gtest.h>
 
-#include <string.h>
-
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -13,25 +11,13 @@
 #include <vector>
 
 #include "render_runner.h"
+#include "same_bits.h"
 #include "sound_file.h"
 #include "temp_dir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// Two files hold the same samples, bit for bit.
-void expectSameBits(const std::string& lv2Path, const std::string& vst3Path) {
-    Sound lv2;
-    Sound vst3;
-    ASSERT_TRUE(readSound(lv2Path, lv2)) << lv2Path;
-    ASSERT_TRUE(readSound(vst3Path, vst3)) << vst3Path;
-    EXPECT_EQ(lv2.channels, vst3.channels);
-    EXPECT_EQ(lv2.rate, vst3.rate);
-    ASSERT_EQ(lv2.samples.size(), vst3.samples.size());
-    EXPECT_EQ(memcmp(lv2.samples.data(), vst3.samples.data(), lv2.samples.size() * sizeof(float)),
-              0);
-}
 
 class RenderLv2 : public ::testing::Test {
   protected:
