@@ -33,9 +33,7 @@ class Lv2Binary {
     }
 
     // The plug-in's descriptor; null when the binary or its entry is missing.
-    const LV2_Descriptor* descriptor() const {
-        return descriptor_;
-    }
+    const LV2_Descriptor* descriptor() const { return descriptor_; }
 
   private:
     SharedLibrary library_;
