@@ -30,11 +30,7 @@ timed() {
     local out="$1"
     shift
     rm -f "$out"
-    local start end
-    start=$(date +%s.%N)
-    timeout 600 taskset -c "$cpus" "$@" >/dev/null 2>&1 || { echo "failed: $*" >&2; exit 1; }
-    end=$(date +%s.%N)
-    awk -v s="$start" -v e="$end" 'BEGIN { printf "%.4f\n", e - s }'
+    seconds_of taskset -c "$cpus" "$@"
 }
 
 for shape in mono16 stereo24; do
