@@ -23,11 +23,7 @@ cmake --build "$build" -j "$HS1_JOBS" --target tl_example_fx_hs1_clap tl_example
 formats=(vst3 lv2 clap)
 declare -A plugin=([vst3]="" [lv2]="$build/tl_example_fx_hs1.lv2" [clap]="$build/tl_example_fx_hs1.clap")
 
-step "input: 5 minutes of pink noise and a tone at 48 kHz, mono 16-bit and stereo 24-bit"
-timeout 300 sox -n -r 48000 -c 1 -b 16 "$work/mono16.wav" synth 300 pinknoise synth 300 sine \
-    mix 440 vol 0.25
-timeout 300 sox -n -r 48000 -c 2 -b 24 "$work/stereo24.wav" synth 300 pinknoise synth 300 sine \
-    mix 440 vol 0.25
+two_shapes 300
 
 # One render through `format` into $work/FORMAT.wav, pinned; its output
 # removed first, so that no run pays for replacing the last one's file.

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "format_checks.h"
 #include "render_runner.h"
 #include "same_bits.h"
 #include "sound_file.h"
@@ -28,10 +29,7 @@ class RenderClap : public ::testing::Test {
             {"clap.wav", {"--plugin", HS1_CLAP_MODULE}},
         };
         for (const auto& [output, plugin] : formats) {
-            std::vector<std::string> args = {input, "-o", dir / output, "--float"};
-            args.insert(args.end(), plugin.begin(), plugin.end());
-            args.insert(args.end(), options.begin(), options.end());
-            RunResult run = runRender(args, scratch);
+            RunResult run = renderFloat(input, dir / output, plugin, options, scratch);
             ASSERT_EQ(run.exitCode, 0) << output << ": " << run.err;
         }
     }
@@ -41,32 +39,11 @@ class RenderClap : public ::testing::Test {
     std::string input = dir / "input.wav";
 };
 
-struct Case {
-    const char* what;
-    std::vector<std::string> options;
-};
-
-// Automation changes every block's settings; -j 4 runs each instance on a
-// thread of its own, -j 1 runs them in turn.
-const Case cases[] = {
-    {"automation on one core",
-     {"-j", "1", "--automate", "Gain=0:-12,1s:12", "--automate", "Cutoff=0:200,0.5:8kHz,1:300",
-      "--block", "128"}},
-    {"automation on four cores",
-     {"-j", "4", "--automate", "Gain=0:-12,1s:12", "--automate", "Cutoff=0:200,0.5:8kHz,1:300",
-      "--block", "128"}},
-    {"settings with unit words", {"-j", "4", "--set", "Cutoff=2kHz", "--set", "Gain=6dB"}},
-    {"a setting and a lane, odd blocks",
-     {"-j", "2", "--set", "Gain=-9", "--automate", "Cutoff=0:20000,1s:20", "--block", "1000"}},
-    {"values beyond the range, held to it",
-     {"--set", "Cutoff=30kHz", "--automate", "Gain=0:-40,1:40", "--block", "37"}},
-};
-
 TEST_F(RenderClap, SameBitsAsTheVst3AndLv2Renders) {
     for (int channels : {1, 2, 3}) {
         ASSERT_TRUE(
-            writeSound(input, testSignal(channels, 48000, 1.2, SF_FORMAT_WAV | SF_FORMAT_FLOAT)));
-        for (const Case& test : cases) {
+            writeSound(input, testSignal(channels, 48000, 2.5, SF_FORMAT_WAV | SF_FORMAT_FLOAT)));
+        for (const FormatCase& test : formatCases) {
             SCOPED_TRACE(std::string(test.what) + ", " + std::to_string(channels) + " channels");
             renderAll(test.options);
             expectSameBits(dir / "clap.wav", dir / "vst3.wav");
@@ -97,18 +74,7 @@ TEST_F(RenderClap, ReportsTheSettingsAsTheVst3Render) {
 
 // Measured through a mono CLAP instance: the VST 3 figures and plot to the byte.
 TEST_F(RenderClap, ResponseIsTheVst3Response) {
-    std::vector<std::string> args = {
-        "--response", dir / "response.svg", "--set", "Cutoff=3kHz", "--set", "Gain=-8", "--rate",
-        "44100"};
-    RunResult vst3 = runRender(args, scratch);
-    ASSERT_EQ(vst3.exitCode, 0) << vst3.err;
-    const std::string vst3Plot = fileText(dir / "response.svg");
-    args.insert(args.end(), {"--plugin", HS1_CLAP_MODULE});
-    RunResult clap = runRender(args, scratch);
-    ASSERT_EQ(clap.exitCode, 0) << clap.err;
-    EXPECT_NE(clap.out.find("analog shelf"), std::string::npos) << clap.out;
-    EXPECT_EQ(clap.out, vst3.out);
-    EXPECT_EQ(fileText(dir / "response.svg"), vst3Plot);
+    expectTheVst3Response({"--plugin", HS1_CLAP_MODULE}, dir, scratch);
 }
 
 // The parameters by their VST 3 ids with the plug-in's own texts, and both

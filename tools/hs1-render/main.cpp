@@ -148,22 +148,10 @@ int renderWith(const RenderPlugin& plugin, const std::string& effect, const Rend
     return batch.run(plugin, plan) > 0 ? exitFailure : 0;
 }
 
-#if defined(HS1_RENDER_LV2)
-int renderThroughLv2(const RenderOptions& options, RenderBatch& batch) {
-    Lv2RenderPlugin plugin;
-    std::string error;
-    if (!plugin.open(options.plugin, error)) {
-        return fail("cannot load the plug-in: " + error);
-    }
-    if (options.info) {
-        plugin.printInfo();
-    }
-    return renderWith(plugin, plugin.name(), options, batch);
-}
-#endif
-
-int renderThroughClap(const RenderOptions& options, RenderBatch& batch) {
-    ClapRenderPlugin plugin;
+// Through a plug-in of a format that opens by its --plugin text and shows
+// its own --info.
+template <class FormatPlugin> int renderThrough(const RenderOptions& options, RenderBatch& batch) {
+    FormatPlugin plugin;
     std::string error;
     if (!plugin.open(options.plugin, error)) {
         return fail("cannot load the plug-in: " + error);
@@ -204,11 +192,11 @@ int main(int argc, char** argv) {
         return exitFailure;
     }
     if (namesClapPlugin(options.plugin)) {
-        return renderThroughClap(options, batch);
+        return renderThrough<ClapRenderPlugin>(options, batch);
     }
 #if defined(HS1_RENDER_LV2)
     if (namesLv2Plugin(options.plugin)) {
-        return renderThroughLv2(options, batch);
+        return renderThrough<Lv2RenderPlugin>(options, batch);
     }
 #endif
 
