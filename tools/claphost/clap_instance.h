@@ -3,8 +3,10 @@
 // created with a host object of ours, initialised, its parameters and port
 // configurations read; a configuration selected and values flushed while
 // inactive; activated and processing, blocks processed with their events;
-// and all of it undone. One thread makes every call of one instance, which
-// is both its main and its audio thread.
+// and all of it undone. An instance's calls come one at a time, from the
+// thread that drives it then (a batch hands files between threads): that
+// thread is both its main and its audio thread. The host offers no thread
+// check, so a plug-in cannot tell.
 #pragma once
 
 #include <stdint.h>

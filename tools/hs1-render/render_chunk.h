@@ -2,9 +2,9 @@
 // A file's render as a run of chunks of whole blocks, each taken through three
 // steps: read (its non-finite samples counted, the automation of its blocks
 // looked up), the channels through their plug-in instances (one per channel,
-// or one for all), and written. The
-// steps of a chunk may run on different threads, one after the other; the
-// file is the same however the chunks are cut and wherever they run.
+// or one for all), and written. The steps of a chunk may run on different
+// threads, one after the other; the file is the same however the chunks are
+// cut and wherever they run.
 #pragma once
 
 #include <stdint.h>
