@@ -98,7 +98,7 @@ const ClapParameter* ClapInstance::findParameter(clap_id id) const {
 }
 
 bool ClapInstance::value(clap_id id, double& value) const {
-    return params_ && params_->get_value(plugin_, id, &value);
+    return params_ != nullptr && params_->get_value(plugin_, id, &value);
 }
 
 bool ClapInstance::textOf(clap_id id, double value, std::string& text) const {
@@ -111,7 +111,7 @@ bool ClapInstance::textOf(clap_id id, double value, std::string& text) const {
 }
 
 bool ClapInstance::valueOfText(clap_id id, const std::string& text, double& value) const {
-    return params_ && params_->text_to_value(plugin_, id, text.c_str(), &value);
+    return params_ != nullptr && params_->text_to_value(plugin_, id, text.c_str(), &value);
 }
 
 std::vector<ClapPortsConfig> ClapInstance::configurations() const {
@@ -132,7 +132,7 @@ std::vector<ClapPortsConfig> ClapInstance::configurations() const {
 }
 
 bool ClapInstance::select(clap_id config) {
-    return portsConfig_ && !active_ && portsConfig_->select(plugin_, config);
+    return portsConfig_ != nullptr && !active_ && portsConfig_->select(plugin_, config);
 }
 
 std::vector<ClapPort> ClapInstance::ports(bool input) const {
@@ -173,12 +173,10 @@ bool ClapInstance::start(double rate, uint32_t minFrames, uint32_t maxFrames, st
     return true;
 }
 
-clap_process_status ClapInstance::process(float* const* inputs, float* const* outputs,
-                                          uint32_t channels, uint32_t frames,
-                                          const ClapInputEvents& events) {
-    // The plug-in reads channel pointers through non-const arrays.
-    clap_audio_buffer_t input{const_cast<float**>(inputs), nullptr, channels, 0, 0};
-    clap_audio_buffer_t output{const_cast<float**>(outputs), nullptr, channels, 0, 0};
+clap_process_status ClapInstance::process(float** inputs, float** outputs, uint32_t channels,
+                                          uint32_t frames, const ClapInputEvents& events) {
+    clap_audio_buffer_t input{inputs, nullptr, channels, 0, 0};
+    clap_audio_buffer_t output{outputs, nullptr, channels, 0, 0};
     clap_process_t process{};
     process.steady_time = steadyTime_;
     process.frames_count = frames;

@@ -85,8 +85,8 @@ class ClapInstance {
     bool start(double rate, uint32_t minFrames, uint32_t maxFrames, std::string& error);
     // One block through the main ports: `inputs` and `outputs` hold as many
     // channels as they have; the events' times lie within the block.
-    clap_process_status process(float* const* inputs, float* const* outputs, uint32_t channels,
-                                uint32_t frames, const ClapInputEvents& events);
+    clap_process_status process(float** inputs, float** outputs, uint32_t channels, uint32_t frames,
+                                const ClapInputEvents& events);
     // stop_processing and deactivate.
     void stop();
 

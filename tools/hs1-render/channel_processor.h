@@ -18,6 +18,6 @@ class ChannelProcessor {
     // each of the channels it was made for. The `changes` (parameter, value
     // in the format's own terms) take effect at its first sample; empty for
     // none. `inputs` and `outputs` hold one buffer per channel, all separate.
-    virtual void process(float* const* inputs, float* const* outputs, int32_t count,
+    virtual void process(float** inputs, float** outputs, int32_t count,
                          const std::vector<ParameterValue>& changes) = 0;
 };

@@ -14,7 +14,7 @@ std::string unitsOfText(const std::string& text) {
     if (space == std::string::npos || space + 1 >= text.size()) {
         return "";
     }
-    const std::string word = text.substr(space + 1);
+    std::string word = text.substr(space + 1);
     for (char c : word) {
         if ((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+') {
             return "";
@@ -64,7 +64,7 @@ class ClapChannelProcessor : public ChannelProcessor {
 
     // Each change as an event at the block's first sample, where the other
     // formats take it too.
-    void process(float* const* inputs, float* const* outputs, int32_t count,
+    void process(float** inputs, float** outputs, int32_t count,
                  const std::vector<ParameterValue>& changes) override {
         events_.clear();
         for (const auto& [param, value] : changes) {

@@ -16,7 +16,7 @@ class Lv2ChannelProcessor : public ChannelProcessor {
         }
     }
 
-    void process(float* const* inputs, float* const* outputs, int32_t count,
+    void process(float** inputs, float** outputs, int32_t count,
                  const std::vector<ParameterValue>& changes) override {
         set(changes);
         instance_->run(inputs[0], outputs[0], static_cast<uint32_t>(count));

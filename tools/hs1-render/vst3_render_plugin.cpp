@@ -12,7 +12,7 @@ class Vst3ChannelProcessor : public ChannelProcessor {
 
     // Each change as one point at offset 0: the processor takes a queue's
     // offset-0 point before the block's audio and glides to it.
-    void process(float* const* inputs, float* const* outputs, int32_t count,
+    void process(float** inputs, float** outputs, int32_t count,
                  const std::vector<ParameterValue>& changes) override {
         changes_.clear();
         for (const auto& [id, value] : changes) {
