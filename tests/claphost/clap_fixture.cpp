@@ -286,7 +286,6 @@ const clap_plugin_t* factoryCreate(const clap_plugin_factory_t*, const clap_host
 
 const clap_plugin_factory_t factory = {factoryCount, factoryDescriptor, factoryCreate};
 
-#ifndef HS1_FIXTURE_NO_ENTRY
 bool entryInit(const char* path) {
     note(std::string("init ") + path);
     return !HS1_FIXTURE_INIT_FAILS;
@@ -299,7 +298,6 @@ void entryDeinit() {
 const void* entryFactory(const char* id) {
     return strcmp(id, CLAP_PLUGIN_FACTORY_ID) == 0 ? &factory : nullptr;
 }
-#endif
 
 } // namespace
 
@@ -313,8 +311,12 @@ extern "C" void hs1FixtureClear() {
     journal.clear();
 }
 
-#ifndef HS1_FIXTURE_NO_ENTRY
-// Its one export a host reads; the fixture's functions are its others.
-extern "C" const clap_plugin_entry_t clap_entry = {
-    {HS1_FIXTURE_MAJOR, HS1_FIXTURE_MAJOR == 1 ? 2u : 9u, 0}, entryInit, entryDeinit, entryFactory};
+// Its one export a host reads (the variant without it exports the same
+// entry under another name); the fixture's functions are its others.
+#ifdef HS1_FIXTURE_NO_ENTRY
+#define HS1_FIXTURE_ENTRY hs1_fixture_entry
+#else
+#define HS1_FIXTURE_ENTRY clap_entry
 #endif
+extern "C" const clap_plugin_entry_t HS1_FIXTURE_ENTRY = {
+    {HS1_FIXTURE_MAJOR, HS1_FIXTURE_MAJOR == 1 ? 2u : 9u, 0}, entryInit, entryDeinit, entryFactory};
