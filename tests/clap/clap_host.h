@@ -27,13 +27,19 @@ inline constexpr clap_id monoConfig = 1;
 
 class ClapBinary {
   public:
-    explicit ClapBinary(const char* path = HS1_CLAP_BINARY) {
+#if defined(HS1_CLAP_BINARY)
+    ClapBinary() : ClapBinary(HS1_CLAP_BINARY) {}
+#endif
+    explicit ClapBinary(const char* path) {
 #if defined(_WIN32)
         handle_ = LoadLibraryA(path);
         void* entry =
             handle_ ? reinterpret_cast<void*>(GetProcAddress(handle_, "clap_entry")) : nullptr;
 #else
-        handle_ = dlopen(path, RTLD_NOW | RTLD_LOCAL);
+        // A bare file name is one in the current directory, not a library
+        // for the loader to search for.
+        const std::string file = strchr(path, '/') ? path : std::string("./") + path;
+        handle_ = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
         void* entry = handle_ ? dlsym(handle_, "clap_entry") : nullptr;
 #endif
         entry_ = static_cast<const clap_plugin_entry_t*>(entry);
