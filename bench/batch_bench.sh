@@ -23,15 +23,9 @@ done
 du -sh "$work/in" | cut -f1 | sed 's/^/input size: /'
 
 # Wall time of one command in seconds, its output directory emptied first.
-# Read from bash's own clock: two `date` processes would add some
-# milliseconds to every time, a tenth of a batch on all cores.
 timed() {
     rm -f "$work/out"/*
-    local start end
-    start=$EPOCHREALTIME
-    timeout 600 "$@" >/dev/null 2>&1 || { echo "failed: $*" >&2; exit 1; }
-    end=$EPOCHREALTIME
-    awk -v s="$start" -v e="$end" 'BEGIN { printf "%.4f\n", e - s }'
+    seconds_of "$@"
 }
 
 step "render, $runs runs each, interleaved"

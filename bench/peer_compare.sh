@@ -18,11 +18,7 @@ runs="${HS1_BENCH_RUNS:-7}"
 cpus="${HS1_BENCH_CPUS:-0-3}"
 cores=$(taskset -c "$cpus" nproc)
 
-step "input: 10 minutes of pink noise and a tone at 48 kHz, mono 16-bit and stereo 24-bit"
-timeout 300 sox -n -r 48000 -c 1 -b 16 "$work/mono16.wav" synth 600 pinknoise synth 600 sine \
-    mix 440 vol 0.25
-timeout 300 sox -n -r 48000 -c 2 -b 24 "$work/stereo24.wav" synth 600 pinknoise synth 600 sine \
-    mix 440 vol 0.25
+two_shapes 600
 
 # Wall time of one command in seconds, pinned; its output removed first, so
 # that no run pays for replacing the last one's file.
@@ -30,11 +26,7 @@ timed() {
     local out="$1"
     shift
     rm -f "$out"
-    local start end
-    start=$(date +%s.%N)
-    timeout 600 taskset -c "$cpus" "$@" >/dev/null 2>&1 || { echo "failed: $*" >&2; exit 1; }
-    end=$(date +%s.%N)
-    awk -v s="$start" -v e="$end" 'BEGIN { printf "%.4f\n", e - s }'
+    seconds_of taskset -c "$cpus" "$@"
 }
 
 for shape in mono16 stereo24; do

@@ -9,15 +9,10 @@
 
 #include <vector>
 
-#if defined(_WIN32)
-#include <windows.h>
-#else
-#include <dlfcn.h>
-#endif
-
 #include <lv2/core/lv2.h>
 
 #include "lv2_ports.h"
+#include "shared_library.h"
 
 // The binary the tests load: the build's own, or HS1_LV2_MODULE (a stand-in
 // for another platform's build of it, such as tests/macho's proxy).
@@ -29,43 +24,19 @@ inline const char* lv2BinaryPath() {
 class Lv2Binary {
   public:
     explicit Lv2Binary(const char* path = lv2BinaryPath()) {
-#if defined(_WIN32)
-        handle_ = LoadLibraryA(path);
-        // Through the generic function type, which any function pointer may take.
-        auto entry = handle_
-                         ? reinterpret_cast<void (*)()>(GetProcAddress(handle_, "lv2_descriptor"))
+        auto entry = library_.open(path)
+                         ? library_.function<LV2_Descriptor_Function>("lv2_descriptor")
                          : nullptr;
-#else
-        handle_ = dlopen(path, RTLD_NOW | RTLD_LOCAL);
-        void* entry = handle_ ? dlsym(handle_, "lv2_descriptor") : nullptr;
-#endif
         if (entry) {
-            descriptor_ = reinterpret_cast<LV2_Descriptor_Function>(entry)(0);
-        }
-    }
-    Lv2Binary(const Lv2Binary&) = delete;
-    Lv2Binary& operator=(const Lv2Binary&) = delete;
-    ~Lv2Binary() {
-        if (handle_) {
-#if defined(_WIN32)
-            FreeLibrary(handle_);
-#else
-            dlclose(handle_);
-#endif
+            descriptor_ = entry(0);
         }
     }
 
     // The plug-in's descriptor; null when the binary or its entry is missing.
-    const LV2_Descriptor* descriptor() const {
-        return descriptor_;
-    }
+    const LV2_Descriptor* descriptor() const { return descriptor_; }
 
   private:
-#if defined(_WIN32)
-    HMODULE handle_ = nullptr;
-#else
-    void* handle_ = nullptr;
-#endif
+    SharedLibrary library_;
     const LV2_Descriptor* descriptor_ = nullptr;
 };
 

@@ -24,14 +24,7 @@
 #include "pluginterfaces/vst/ivstparameterchanges.h"
 #include "public.sdk/source/common/memorystream.h"
 
-#if defined(_WIN32)
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-#else
-#include <dlfcn.h>
-#endif
+#include "shared_library.h"
 
 namespace officialHost {
 
@@ -40,37 +33,29 @@ namespace vst = Steinberg::Vst;
 
 // --- The module ------------------------------------------------------------------
 
-// The bundle's binary, loaded as a host loads it: on Linux dlopen, then
-// ModuleEntry with the handle and, when done, ModuleExit; on Windows
-// LoadLibraryA with a backslashed path and no entry call of ours. The
-// loader of the other host tests is written on our own declarations, so
-// this one is its own.
+// The bundle's binary, loaded as a host loads it: on Linux ModuleEntry with
+// the loader's handle and, when done, ModuleExit; on Windows no entry call of
+// ours. The entry and factory calls of the other host tests are written on
+// our own declarations, so these are their own; the loader itself knows no
+// declarations and is the one every test shares.
 class BundleModule {
   public:
     explicit BundleModule(const std::string& path) {
-#if defined(_WIN32)
-        std::string native = path;
-        std::replace(native.begin(), native.end(), '/', '\\');
-        handle_ = LoadLibraryA(native.c_str());
-        if (!handle_) {
-            error_ = "cannot load " + native + " (error " + std::to_string(GetLastError()) + ")";
+        if (!library_.open(path)) {
+            error_ = "cannot load " + path + ": " + library_.error();
             return;
         }
+#if defined(_WIN32)
         entered_ = true;
 #else
-        handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (!handle_) {
-            error_ = std::string("cannot load ") + dlerror();
-            return;
-        }
-        auto entry = reinterpret_cast<bool (*)(void*)>(symbol("ModuleEntry"));
-        if (!entry || !entry(handle_)) {
+        auto entry = library_.function<bool (*)(void*)>("ModuleEntry");
+        if (!entry || !entry(library_.nativeHandle())) {
             error_ = "ModuleEntry missing or failed";
             return;
         }
         entered_ = true;
 #endif
-        auto getFactory = reinterpret_cast<GetFactoryProc>(symbol("GetPluginFactory"));
+        auto getFactory = library_.function<GetFactoryProc>("GetPluginFactory");
         if (!getFactory) {
             error_ = "no GetPluginFactory";
             return;
@@ -86,13 +71,6 @@ class BundleModule {
         if (entered_) {
             exit();
         }
-        if (handle_) {
-#if defined(_WIN32)
-            FreeLibrary(static_cast<HMODULE>(handle_));
-#else
-            dlclose(handle_);
-#endif
-        }
     }
 
     // The module's exit; true on Windows, which has none to call.
@@ -101,7 +79,7 @@ class BundleModule {
 #if defined(_WIN32)
         return true;
 #else
-        auto moduleExit = reinterpret_cast<bool (*)()>(symbol("ModuleExit"));
+        auto moduleExit = library_.function<bool (*)()>("ModuleExit");
         return moduleExit && moduleExit();
 #endif
     }
@@ -114,15 +92,7 @@ class BundleModule {
     }
 
   private:
-    void* symbol(const char* name) const {
-#if defined(_WIN32)
-        return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(handle_), name));
-#else
-        return dlsym(handle_, name);
-#endif
-    }
-
-    void* handle_ = nullptr;
+    SharedLibrary library_;
     bool entered_ = false;
     sdk::IPluginFactory* factory_ = nullptr;
     std::string error_;

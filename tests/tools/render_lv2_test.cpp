@@ -4,34 +4,21 @@
 // of cores and batch, and the same reports.
 #include <gtest/gtest.h>
 
-#include <string.h>
-
 #include <filesystem>
 #include <fstream>
 #include <limits>
 #include <string>
 #include <vector>
 
+#include "format_checks.h"
 #include "render_runner.h"
+#include "same_bits.h"
 #include "sound_file.h"
 #include "temp_dir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// Two files hold the same samples, bit for bit.
-void expectSameBits(const std::string& lv2Path, const std::string& vst3Path) {
-    Sound lv2;
-    Sound vst3;
-    ASSERT_TRUE(readSound(lv2Path, lv2)) << lv2Path;
-    ASSERT_TRUE(readSound(vst3Path, vst3)) << vst3Path;
-    EXPECT_EQ(lv2.channels, vst3.channels);
-    EXPECT_EQ(lv2.rate, vst3.rate);
-    ASSERT_EQ(lv2.samples.size(), vst3.samples.size());
-    EXPECT_EQ(memcmp(lv2.samples.data(), vst3.samples.data(), lv2.samples.size() * sizeof(float)),
-              0);
-}
 
 class RenderLv2 : public ::testing::Test {
   protected:
@@ -42,14 +29,9 @@ class RenderLv2 : public ::testing::Test {
     // Renders `input` through each format with the same options. Returns
     // the LV2 run.
     RunResult renderBoth(const std::vector<std::string>& options) {
-        std::vector<std::string> vst3Args = {input, "-o", dir / "vst3.wav", "--float"};
-        vst3Args.insert(vst3Args.end(), options.begin(), options.end());
-        RunResult vst3 = runRender(vst3Args, scratch);
+        RunResult vst3 = renderFloat(input, dir / "vst3.wav", {}, options, scratch);
         EXPECT_EQ(vst3.exitCode, 0) << vst3.err;
-        std::vector<std::string> lv2Args = {input,     "-o",       dir / "lv2.wav",
-                                            "--float", "--plugin", HS1_LV2_BUNDLE};
-        lv2Args.insert(lv2Args.end(), options.begin(), options.end());
-        return runRender(lv2Args, scratch);
+        return renderFloat(input, dir / "lv2.wav", {"--plugin", HS1_LV2_BUNDLE}, options, scratch);
     }
 
     TempDir dir;
@@ -57,29 +39,8 @@ class RenderLv2 : public ::testing::Test {
     std::string input = dir / "three.wav";
 };
 
-struct Case {
-    const char* what;
-    std::vector<std::string> options;
-};
-
-// Automation changes every block's settings; -j 4 runs each channel on a
-// thread of its own, -j 1 runs them in turn.
-const Case cases[] = {
-    {"automation on one core",
-     {"-j", "1", "--automate", "Gain=0:-12,2s:12", "--automate", "Cutoff=0:200,1:8kHz,2:300",
-      "--block", "128"}},
-    {"automation on four cores",
-     {"-j", "4", "--automate", "Gain=0:-12,2s:12", "--automate", "Cutoff=0:200,1:8kHz,2:300",
-      "--block", "128"}},
-    {"settings with unit words", {"-j", "4", "--set", "Cutoff=2kHz", "--set", "Gain=6dB"}},
-    {"a setting and a lane, odd blocks",
-     {"-j", "2", "--set", "Gain=-9", "--automate", "Cutoff=0:20000,2s:20", "--block", "1000"}},
-    {"values beyond the range, held to it",
-     {"--set", "Cutoff=30kHz", "--automate", "Gain=0:-40,2:40"}},
-};
-
 TEST_F(RenderLv2, SameBitsAsTheVst3Render) {
-    for (const Case& test : cases) {
+    for (const FormatCase& test : formatCases) {
         SCOPED_TRACE(test.what);
         RunResult lv2 = renderBoth(test.options);
         ASSERT_EQ(lv2.exitCode, 0) << lv2.err;
@@ -187,18 +148,7 @@ TEST_F(RenderLv2, RefusesWhatItCannotDo) {
 // The response is measured through the LV2 processor, and its figures and
 // plot are the VST 3 plug-in's to the byte.
 TEST_F(RenderLv2, ResponseIsTheVst3Response) {
-    std::vector<std::string> args = {
-        "--response", dir / "response.svg", "--set", "Cutoff=3kHz", "--set", "Gain=-8", "--rate",
-        "44100"};
-    RunResult vst3 = runRender(args, scratch);
-    ASSERT_EQ(vst3.exitCode, 0) << vst3.err;
-    const std::string vst3Plot = fileText(dir / "response.svg");
-    args.insert(args.end(), {"--plugin", HS1_LV2_BUNDLE});
-    RunResult lv2 = runRender(args, scratch);
-    ASSERT_EQ(lv2.exitCode, 0) << lv2.err;
-    EXPECT_NE(lv2.out.find("analog shelf"), std::string::npos) << lv2.out;
-    EXPECT_EQ(lv2.out, vst3.out);
-    EXPECT_EQ(fileText(dir / "response.svg"), vst3Plot);
+    expectTheVst3Response({"--plugin", HS1_LV2_BUNDLE}, dir, scratch);
 }
 
 TEST_F(RenderLv2, InfoListsThePortsWithTheirUnits) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "shared_library.h"
 #include "vst3_abi.h"
 
 namespace fs = std::filesystem;
@@ -21,18 +22,12 @@ namespace {
 // The probe loaded from one path, with its exports at hand.
 class Probe {
   public:
-    explicit Probe(const fs::path& file) : handle_(LoadLibraryW(file.c_str())) {}
-    Probe(const Probe&) = delete;
-    Probe& operator=(const Probe&) = delete;
-    ~Probe() { unload(); }
+    explicit Probe(const fs::path& file) { library_.open(file); }
 
-    bool loaded() const { return handle_ != nullptr; }
-    void unload() {
-        if (handle_) {
-            FreeLibrary(handle_);
-            handle_ = nullptr;
-        }
-    }
+    bool loaded() const { return library_.isOpen(); }
+    // The loader's reason when it failed.
+    const std::string& error() const { return library_.error(); }
+    void unload() { library_.close(); }
     const char* bindir() const { return call<const char*>("hs1ProbeBindir"); }
     const char* datadir() const { return call<const char*>("hs1ProbeDatadir"); }
     int32 refs() const { return call<int32>("hs1ProbeRefs"); }
@@ -40,11 +35,9 @@ class Probe {
 
   private:
     template <class T, class... Args> T call(const char* name, Args... args) const {
-        auto function = reinterpret_cast<T (*)(Args...)>(
-            reinterpret_cast<void*>(GetProcAddress(handle_, name)));
-        return function(args...);
+        return library_.function<T (*)(Args...)>(name)(args...);
     }
-    HMODULE handle_;
+    SharedLibrary library_;
 };
 
 bool isLoaded(const fs::path& file) {
@@ -79,7 +72,7 @@ class ProbeBundle : public ::testing::Test {
 
 TEST_F(ProbeBundle, DirectoriesComeFromTheModulesOwnLocation) {
     Probe probe(module);
-    ASSERT_TRUE(probe.loaded()) << GetLastError();
+    ASSERT_TRUE(probe.loaded()) << probe.error();
     EXPECT_EQ(probe.refs(), 1);
     EXPECT_EQ(std::string(probe.bindir()), binaryDir.string());
     EXPECT_EQ(std::string(probe.datadir()),
@@ -180,7 +173,7 @@ TEST_F(ProbeBundle, NamesOfMaxPathOrMoreAreCutNotOverrun) {
         ASSERT_EQ(name.string().size(), length);
 
         Probe probe(name);
-        ASSERT_TRUE(probe.loaded()) << GetLastError();
+        ASSERT_TRUE(probe.loaded()) << probe.error();
         std::string seen = name.string().substr(0, MAX_PATH - 1);
         std::string bin = seen.substr(0, seen.rfind('\\'));
         std::string parent = bin.substr(0, bin.rfind('\\'));

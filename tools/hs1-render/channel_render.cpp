@@ -20,13 +20,13 @@ constexpr int64_t chunksInFlight = 4;
 class ChannelPipeline {
   public:
     ChannelPipeline(ChunkSteps& steps, CoreShare& cores)
-        : steps_(steps), cores_(cores), processed_(steps.channels(), 0) {}
+        : steps_(steps), cores_(cores), processed_(steps.processors(), 0) {}
 
     bool run(const std::function<void(int64_t)>& progress, std::string& error) {
         std::vector<std::thread> threads;
         threads.emplace_back([this] { readAll(); });
-        for (size_t c = 0; c < steps_.channels(); ++c) {
-            threads.emplace_back([this, c] { processAll(c); });
+        for (size_t p = 0; p < steps_.processors(); ++p) {
+            threads.emplace_back([this, p] { processAll(p); });
         }
         bool written = writeAll(progress, error);
         for (std::thread& thread : threads) {
@@ -83,7 +83,7 @@ class ChannelPipeline {
         }
     }
 
-    void processAll(size_t channel) {
+    void processAll(size_t processor) {
         for (int64_t sequence = 0;; ++sequence) {
             {
                 std::unique_lock<std::mutex> lock(mutex_);
@@ -93,9 +93,9 @@ class ChannelPipeline {
             }
             {
                 CoreTurn turn(cores_);
-                steps_.process(chunkAt(sequence), channel);
+                steps_.process(chunkAt(sequence), processor);
             }
-            advance(processed_[channel], sequence + 1, processedDone_);
+            advance(processed_[processor], sequence + 1, processedDone_);
         }
     }
 

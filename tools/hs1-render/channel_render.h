@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// A file's chunks with their steps overlapped: reading, each channel and
-// writing on threads of their own, a few chunks apart, each step on a core of
+// A file's chunks with their steps overlapped: reading, each processor's
+// channels and writing on threads of their own, a few chunks apart, each step on a core of
 // `cores`, which the other files of a batch share. For a file that has more
 // cores than one to itself; the file is the same as when one thread takes
 // every step of every chunk in turn.

@@ -16,10 +16,10 @@ class Lv2ChannelProcessor : public ChannelProcessor {
         }
     }
 
-    void process(float* input, float* output, int32_t count,
+    void process(float** inputs, float** outputs, int32_t count,
                  const std::vector<ParameterValue>& changes) override {
         set(changes);
-        instance_->run(input, output, static_cast<uint32_t>(count));
+        instance_->run(inputs[0], outputs[0], static_cast<uint32_t>(count));
     }
 
   private:
@@ -73,8 +73,13 @@ double Lv2RenderPlugin::plainFromValue(ParamID, ParamValue value) const {
 }
 
 std::unique_ptr<ChannelProcessor>
-Lv2RenderPlugin::makeProcessor(double rate, int32_t, const std::vector<ParameterValue>& initial,
+Lv2RenderPlugin::makeProcessor(double rate, int32_t, int channels,
+                               const std::vector<ParameterValue>& initial,
                                std::string& error) const {
+    if (channels != 1) {
+        error = "an LV2 instance here takes one channel";
+        return nullptr;
+    }
     std::unique_ptr<Lv2Plugin::Instance> instance = plugin_.instantiate(rate, error);
     if (!instance) {
         return nullptr;

@@ -1,14 +1,17 @@
 // SPDX-License-Identifier: MIT
-// hs1-render: a command-line VST 3 host for the plug-in, and an LV2 one
-// through liblilv. Renders audio files (or a built-in demo signal) through
-// one instance per channel, several files at once, measures and plots the
-// magnitude response, and shows what a host sees of the module.
+// hs1-render: a command-line VST 3 host for the plug-in, an LV2 one through
+// liblilv and a CLAP one. Renders audio files (or a built-in demo signal)
+// through one instance per channel (CLAP: one for a stereo file), several
+// files at once, measures and plots the magnitude response, and shows what a
+// host sees of the module.
 #include <stdio.h>
 
 #include <string>
 #include <vector>
 
 #include "atomic_file.h"
+#include "clap_module.h"
+#include "clap_render_plugin.h"
 #include "factory_info.h"
 #include "job_plan.h"
 #if defined(HS1_RENDER_LV2)
@@ -145,9 +148,10 @@ int renderWith(const RenderPlugin& plugin, const std::string& effect, const Rend
     return batch.run(plugin, plan) > 0 ? exitFailure : 0;
 }
 
-#if defined(HS1_RENDER_LV2)
-int renderThroughLv2(const RenderOptions& options, RenderBatch& batch) {
-    Lv2RenderPlugin plugin;
+// Through a plug-in of a format that opens by its --plugin text and shows
+// its own --info.
+template <class FormatPlugin> int renderThrough(const RenderOptions& options, RenderBatch& batch) {
+    FormatPlugin plugin;
     std::string error;
     if (!plugin.open(options.plugin, error)) {
         return fail("cannot load the plug-in: " + error);
@@ -157,7 +161,6 @@ int renderThroughLv2(const RenderOptions& options, RenderBatch& batch) {
     }
     return renderWith(plugin, plugin.name(), options, batch);
 }
-#endif
 
 } // namespace
 
@@ -188,9 +191,12 @@ int main(int argc, char** argv) {
     if (batch.probe() == 0 && batch.size() > 0) {
         return exitFailure;
     }
+    if (namesClapPlugin(options.plugin)) {
+        return renderThrough<ClapRenderPlugin>(options, batch);
+    }
 #if defined(HS1_RENDER_LV2)
     if (namesLv2Plugin(options.plugin)) {
-        return renderThroughLv2(options, batch);
+        return renderThrough<Lv2RenderPlugin>(options, batch);
     }
 #endif
 

@@ -61,8 +61,11 @@ ChunkSteps::ChunkSteps(const RenderPlugin& plugin, const ParameterPlan& plan, in
                        std::vector<std::unique_ptr<ChannelProcessor>> processors)
     : plugin_(plugin), plan_(plan), blockSize_(blockSize), source_(source), writer_(writer),
       processors_(std::move(processors)), channels_(static_cast<size_t>(source.channels())),
-      piece_(pieceFrames(blockSize)), sent_(plan.valuesAt(plugin, 0.0)), blockChanges_(channels_),
-      nonFinite_(channels_) {}
+      perProcessor_(channels_ / processors_.size()), piece_(pieceFrames(blockSize)),
+      sent_(plan.valuesAt(plugin, 0.0)), blockChanges_(processors_.size()),
+      blockInputs_(processors_.size(), std::vector<float*>(perProcessor_)),
+      blockOutputs_(processors_.size(), std::vector<float*>(perProcessor_)), nonFinite_(channels_) {
+}
 
 NonFiniteTally ChunkSteps::nonFiniteInput() const {
     NonFiniteTally all;
@@ -105,23 +108,34 @@ void ChunkSteps::read(Chunk& chunk, int64_t pieces) {
     readFrames_ += chunk.frames;
 }
 
-void ChunkSteps::process(Chunk& chunk, size_t channel) {
-    float* in = chunk.input();
-    if (channels_ > 1) {
-        in = chunk.channelIn(channel);
-        takeChannel(chunk.input(), static_cast<size_t>(chunk.frames), channels_, channel, in);
+void ChunkSteps::process(Chunk& chunk, size_t processor) {
+    const size_t first = processor * perProcessor_;
+    for (size_t channel = first; channel < first + perProcessor_; ++channel) {
+        float* in = chunk.input();
+        if (channels_ > 1) {
+            in = chunk.channelIn(channel);
+            takeChannel(chunk.input(), static_cast<size_t>(chunk.frames), channels_, channel, in);
+        }
+        nonFinite_[channel].addChannel(in, chunk.frames, static_cast<int>(channel),
+                                       chunk.firstFrame);
     }
-    nonFinite_[channel].addChannel(in, chunk.frames, static_cast<int>(channel), chunk.firstFrame);
-    float* out = chunk.channelOut(channel);
-    std::vector<ParameterValue>& changes = blockChanges_[channel];
+    std::vector<ParameterValue>& changes = blockChanges_[processor];
+    std::vector<float*>& ins = blockInputs_[processor];
+    std::vector<float*>& outs = blockOutputs_[processor];
     auto next = chunk.changes.begin();
     for (int64_t start = 0; start < chunk.frames; start += blockSize_) {
         changes.clear();
         for (; next != chunk.changes.end() && next->frame == start; ++next) {
             changes.push_back(next->change);
         }
+        for (size_t c = 0; c < perProcessor_; ++c) {
+            const size_t channel = first + c;
+            float* in = channels_ > 1 ? chunk.channelIn(channel) : chunk.input();
+            ins[c] = in + start;
+            outs[c] = chunk.channelOut(channel) + start;
+        }
         auto count = static_cast<int32_t>(std::min<int64_t>(chunk.frames - start, blockSize_));
-        processors_[channel]->process(in + start, out + start, count, changes);
+        processors_[processor]->process(ins.data(), outs.data(), count, changes);
     }
 }
 

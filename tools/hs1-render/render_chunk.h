@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 // A file's render as a run of chunks of whole blocks, each taken through three
 // steps: read (its non-finite samples counted, the automation of its blocks
-// looked up), each channel through its own plug-in instance, and written. The
-// steps of a chunk may run on different threads, one after the other; the
-// file is the same however the chunks are cut and wherever they run.
+// looked up), the channels through their plug-in instances (one per channel,
+// or one for all), and written. The steps of a chunk may run on different
+// threads, one after the other; the file is the same however the chunks are
+// cut and wherever they run.
 #pragma once
 
 #include <stdint.h>
@@ -54,18 +55,22 @@ class Chunk {
 
 class ChunkSteps {
   public:
+    // The `processors` take the source's channels in order, each as many
+    // as the others.
     ChunkSteps(const RenderPlugin& plugin, const ParameterPlan& plan, int32_t blockSize,
                AudioSource& source, AudioFileWriter& writer,
                std::vector<std::unique_ptr<ChannelProcessor>> processors);
 
     size_t channels() const { return channels_; }
+    size_t processors() const { return processors_.size(); }
     int64_t piece() const { return piece_; }
 
     // Reads the next `pieces` pieces into `chunk`, fitted to them; its frames
     // are 0 at the end of the source.
     void read(Chunk& chunk, int64_t pieces);
-    // Only one thread at a time per channel, the chunks in the order read.
-    void process(Chunk& chunk, size_t channel);
+    // The channels of processor `processor`: only one thread at a time per
+    // processor, the chunks in the order read.
+    void process(Chunk& chunk, size_t processor);
     // The chunks in the order read. False, with `error` set, when the writer fails.
     bool write(Chunk& chunk, std::string& error);
 
@@ -81,14 +86,17 @@ class ChunkSteps {
     AudioFileWriter& writer_;
     std::vector<std::unique_ptr<ChannelProcessor>> processors_;
     const size_t channels_;
+    const size_t perProcessor_; // channels
     const int64_t piece_;
 
     // The reading step's own.
     std::vector<ParameterValue> sent_; // what each instance has been sent
     int64_t readFrames_ = 0;
-    // Each channel's step's own: the changes of one block, and the
-    // non-finite samples its input held.
+    // Each processor's step's own: the changes of one block, its channels'
+    // buffers of one block; and each channel's non-finite input samples.
     std::vector<std::vector<ParameterValue>> blockChanges_;
+    std::vector<std::vector<float*>> blockInputs_;
+    std::vector<std::vector<float*>> blockOutputs_;
     std::vector<NonFiniteTally> nonFinite_;
     // The writing step's own.
     int64_t written_ = 0;

@@ -46,12 +46,14 @@ bool FileRender::open(std::string& error) {
     }
     fileRate_ = choice.rate;
     // One instance per channel of the source, as hosts run a mono effect on
-    // a wider track.
+    // a wider track, or one for all of them where the format takes them so.
     const std::vector<ParameterValue> initial = plan_.valuesAt(plugin_, 0.0);
+    const int channels = source_->channels();
+    const int perProcessor = plugin_.processorChannels(channels);
     std::vector<std::unique_ptr<ChannelProcessor>> processors;
-    for (int c = 0; c < source_->channels(); ++c) {
-        processors.push_back(
-            plugin_.makeProcessor(source_->rate(), options_.blockSize, initial, error));
+    for (int c = 0; c < channels; c += perProcessor) {
+        processors.push_back(plugin_.makeProcessor(source_->rate(), options_.blockSize,
+                                                   perProcessor, initial, error));
         if (!processors.back()) {
             return false;
         }
@@ -71,8 +73,8 @@ bool FileRender::renderChunk(Chunk& chunk, bool& ended, std::string& error) {
     if (ended) {
         return true;
     }
-    for (size_t c = 0; c < steps_->channels(); ++c) {
-        steps_->process(chunk, c);
+    for (size_t p = 0; p < steps_->processors(); ++p) {
+        steps_->process(chunk, p);
     }
     if (!steps_->write(chunk, error)) {
         return false;

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // One input rendered into one output file, through plug-in instances of its
-// own, one processor per channel: opened, rendered chunk by chunk (on one
+// own, one processor per channel or one for all channels: opened, rendered chunk by chunk (on one
 // thread a chunk at a time, or with its steps overlapped on several cores),
 // and put in place. Safe to run for several files at once on one plug-in.
 #pragma once

@@ -175,7 +175,7 @@ std::unique_ptr<CLI::App> makeApp(RenderOptions& options, OptionTexts& texts) {
          "it");
     text("--plugin", options.plugin, "PATH",
          "the VST 3 bundle directory or module binary to load\n(default: " HS1_DEFAULT_PLUGIN "),\n"
-         "or an LV2 bundle (.lv2) or plug-in URI");
+         "an LV2 bundle (.lv2) or plug-in URI, or a CLAP module (.clap)");
     flag("--info", options.info, "show what a host sees: factory, classes, parameters");
     app->add_option("INPUT", options.inputs, "")->group("");
     return app;

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 // A plug-in as a render sees it, whatever its format: its parameters, the
 // values its processors take for plain ones (in the parameters' units), and
-// a processor per channel. Safe to use from several renders at once.
+// processors for a file's channels: one per channel, or one for all of a
+// file's channels where the format runs them in one instance. Safe to use
+// from several renders at once.
 #pragma once
 
 #include <stdint.h>
@@ -33,10 +35,16 @@ class RenderPlugin {
     virtual ParamValue withinRange(ParamID id, ParamValue value) const = 0;
     virtual double plainFromValue(ParamID id, ParamValue value) const = 0;
 
-    // A started instance for one channel, its parameters at their defaults
-    // but for the `initial` values. Null, with `error` set, when it cannot
-    // be made or started.
+    // How many of a file's `channels` one processor takes: 1, or all.
+    virtual int processorChannels(int channels) const {
+        (void)channels;
+        return 1;
+    }
+    // A started instance for `channels` channels (1, or what
+    // processorChannels gives), its parameters at their defaults but for the
+    // `initial` values. Null, with `error` set, when it cannot be made or
+    // started.
     virtual std::unique_ptr<ChannelProcessor>
-    makeProcessor(double rate, int32_t blockSize, const std::vector<ParameterValue>& initial,
-                  std::string& error) const = 0;
+    makeProcessor(double rate, int32_t blockSize, int channels,
+                  const std::vector<ParameterValue>& initial, std::string& error) const = 0;
 };

@@ -34,7 +34,7 @@ bool measureResponse(const RenderPlugin& plugin, double rate, int32_t blockSize,
                      const std::vector<double>& frequencies, std::vector<double>& gainsDb,
                      std::string& error) {
     std::unique_ptr<ChannelProcessor> processor =
-        plugin.makeProcessor(rate, blockSize, settings, error);
+        plugin.makeProcessor(rate, blockSize, 1, settings, error);
     if (!processor) {
         return false;
     }
@@ -47,8 +47,9 @@ bool measureResponse(const RenderPlugin& plugin, double rate, int32_t blockSize,
         size_t count = length - start < static_cast<size_t>(blockSize)
                            ? length - start
                            : static_cast<size_t>(blockSize);
-        processor->process(impulse.data() + start, response.data() + start,
-                           static_cast<int32_t>(count), noChanges);
+        float* in = impulse.data() + start;
+        float* out = response.data() + start;
+        processor->process(&in, &out, static_cast<int32_t>(count), noChanges);
     }
     gainsDb.clear();
     for (double frequency : frequencies) {

@@ -12,13 +12,13 @@ class Vst3ChannelProcessor : public ChannelProcessor {
 
     // Each change as one point at offset 0: the processor takes a queue's
     // offset-0 point before the block's audio and glides to it.
-    void process(float* input, float* output, int32_t count,
+    void process(float** inputs, float** outputs, int32_t count,
                  const std::vector<ParameterValue>& changes) override {
         changes_.clear();
         for (const auto& [id, value] : changes) {
             changes_.add(id, 0, value);
         }
-        instance_.process(input, output, count, &changes_);
+        instance_.process(inputs[0], outputs[0], count, &changes_);
     }
 
   private:
@@ -55,9 +55,13 @@ double Vst3RenderPlugin::plainFromValue(ParamID id, ParamValue value) const {
 }
 
 std::unique_ptr<ChannelProcessor>
-Vst3RenderPlugin::makeProcessor(double rate, int32_t blockSize,
+Vst3RenderPlugin::makeProcessor(double rate, int32_t blockSize, int channels,
                                 const std::vector<ParameterValue>& initial,
                                 std::string& error) const {
+    if (channels != 1) {
+        error = "a VST 3 instance here takes one channel";
+        return nullptr;
+    }
     auto processor = std::make_unique<Vst3ChannelProcessor>();
     if (!processor->start(*module_, rate, blockSize, initial, error)) {
         return nullptr;

@@ -20,7 +20,7 @@ class Vst3RenderPlugin : public RenderPlugin {
     ParamValue valueFromPlain(ParamID id, double plain) const override;
     ParamValue withinRange(ParamID id, ParamValue value) const override;
     double plainFromValue(ParamID id, ParamValue value) const override;
-    std::unique_ptr<ChannelProcessor> makeProcessor(double rate, int32_t blockSize,
+    std::unique_ptr<ChannelProcessor> makeProcessor(double rate, int32_t blockSize, int channels,
                                                     const std::vector<ParameterValue>& initial,
                                                     std::string& error) const override;
 

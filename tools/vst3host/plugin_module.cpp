@@ -1,15 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "plugin_module.h"
 
-#include <algorithm>
 #include <filesystem>
 #include <system_error>
-
-#if defined(_WIN32)
-#include <windows.h>
-#else
-#include <dlfcn.h>
-#endif
 
 namespace fs = std::filesystem;
 
@@ -44,11 +37,6 @@ std::string moduleName(const fs::path& binary) {
     return binary.stem().string();
 }
 
-// Function pointers come out of the loader as untyped addresses.
-template <class Function> Function functionFrom(void* address) {
-    return reinterpret_cast<Function>(address);
-}
-
 } // namespace
 
 std::string bundleBinaryPath(const std::string& bundleDirectory) {
@@ -67,11 +55,7 @@ bool PluginModule::fail(const std::string& message) {
 }
 
 void* PluginModule::symbol(const char* name) const {
-#if defined(_WIN32)
-    return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(handle_), name));
-#else
-    return dlsym(handle_, name);
-#endif
+    return library_.symbol(name);
 }
 
 bool PluginModule::open(const std::string& path, Entry entry) {
@@ -91,24 +75,11 @@ bool PluginModule::open(const std::string& path, Entry entry) {
     }
     name_ = moduleName(fs::path(binaryPath_));
 
-#if defined(_WIN32)
-    // The Windows loader expects backslashes; CMake's paths have slashes.
-    std::string native = binaryPath_;
-    std::replace(native.begin(), native.end(), '/', '\\');
-    handle_ = LoadLibraryA(native.c_str());
-    if (!handle_) {
-        return fail("cannot load " + binaryPath_ + " (error " + std::to_string(GetLastError()) +
-                    ")");
+    if (!library_.open(binaryPath_)) {
+        return fail("cannot load " + binaryPath_ + ": " + library_.error());
     }
-#else
-    handle_ = dlopen(binaryPath_.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!handle_) {
-        const char* reason = dlerror();
-        return fail("cannot load " + binaryPath_ + ": " + (reason ? reason : "unknown error"));
-    }
-#endif
 
-    auto getFactory = functionFrom<IPluginFactory3* (*)()>(symbol("GetPluginFactory"));
+    auto getFactory = library_.function<IPluginFactory3* (*)()>("GetPluginFactory");
     if (!getFactory) {
         return fail(binaryPath_ + " is no VST 3 module: it exports no GetPluginFactory");
     }
@@ -150,8 +121,8 @@ bool PluginModule::enter() {
 #if defined(_WIN32)
     return true;
 #else
-    auto moduleEntry = functionFrom<bool (*)(void*)>(symbol("ModuleEntry"));
-    if (!moduleEntry || !moduleEntry(handle_)) {
+    auto moduleEntry = library_.function<bool (*)(void*)>("ModuleEntry");
+    if (!moduleEntry || !moduleEntry(library_.nativeHandle())) {
         return false;
     }
     ++entries_;
@@ -163,7 +134,7 @@ bool PluginModule::exit() {
 #if defined(_WIN32)
     return true;
 #else
-    auto moduleExit = functionFrom<bool (*)()>(symbol("ModuleExit"));
+    auto moduleExit = library_.function<bool (*)()>("ModuleExit");
     --entries_;
     return moduleExit && moduleExit();
 #endif
@@ -178,12 +149,5 @@ void PluginModule::close() {
     while (entries_ > 0) {
         exit();
     }
-    if (handle_) {
-#if defined(_WIN32)
-        FreeLibrary(static_cast<HMODULE>(handle_));
-#else
-        dlclose(handle_);
-#endif
-        handle_ = nullptr;
-    }
+    library_.close();
 }

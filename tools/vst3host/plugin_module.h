@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "shared_library.h"
 #include "vst3_abi.h"
 
 class PluginModule {
@@ -42,7 +43,7 @@ class PluginModule {
   private:
     bool fail(const std::string& message);
 
-    void* handle_ = nullptr;
+    SharedLibrary library_;
     int entries_ = 0; // successful entries not yet exited
     IPluginFactory3* factory_ = nullptr;
     int factoryLevel_ = 0;
