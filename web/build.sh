@@ -23,10 +23,12 @@ sources=(
     "$HS1_ROOT/params/parameter_mapping.cpp"
     "$web/web_filter.cpp"
     "$web/web_entry.cpp"
+    "$web/web_demo.cpp"
+    "$HS1_ROOT/tools/hs1-render/demo_frames.cpp"
 )
-exports=(hs1_create hs1_destroy hs1_input hs1_output hs1_block_max hs1_set hs1_value hs1_reset
+exports=(hs1_create hs1_destroy hs1_input hs1_output hs1_block_max hs1_set hs1_set_plain hs1_value hs1_reset
     hs1_process hs1_to_plain hs1_to_normalized hs1_preset_count hs1_preset_label
-    hs1_preset_cutoff hs1_preset_gain malloc free)
+    hs1_preset_cutoff hs1_preset_gain hs1_demo_start hs1_demo_frames hs1_demo_read)
 exported="$(printf '"_%s",' "${exports[@]}")"
 
 mkdir -p "$out"
@@ -37,6 +39,7 @@ em++ -std=c++20 -O3 -ffp-contract=off -fno-fast-math -fno-exceptions -fno-rtti \
     -fno-threadsafe-statics -msimd128 -Wall -Wextra -Wpedantic -Wshadow -Wconversion \
     -Wcast-align -Wold-style-cast -Werror \
     -isystem "$web/shim" -I"$HS1_ROOT/dsp" -I"$HS1_ROOT/params" \
+    -I"$HS1_ROOT/tools/hs1-render" \
     "${sources[@]}" -o "$out/hs1.wasm" \
     --no-entry -sSTANDALONE_WASM=1 -sMALLOC=emmalloc -sINITIAL_MEMORY=262144 \
     -sTOTAL_STACK=65536 -sALLOW_MEMORY_GROWTH=0 -sFILESYSTEM=0 \

@@ -47,6 +47,11 @@ HS1_WEB_EXPORT int32_t hs1_set(webFilter* filter, int32_t index, double normaliz
     return webFilterSet(filter, index, normalized) ? 1 : 0;
 }
 
+// The same for a plain value (Hz, dB), taken as the plug-in takes one.
+HS1_WEB_EXPORT int32_t hs1_set_plain(webFilter* filter, int32_t index, double plain) {
+    return webFilterSetPlain(filter, index, plain) ? 1 : 0;
+}
+
 // The plain value the filter has for parameter `index`.
 HS1_WEB_EXPORT float hs1_value(const webFilter* filter, int32_t index) {
     return index == 0 || index == 1 ? filter->held[index] : 0.0f;

@@ -5,25 +5,27 @@
 #include <bit>
 
 #include "parameter_mapping.h"
+#include "tl_hs1.h"
+#include "tl_lp1.h"
+#include "tl_smoother.h"
 
 // The plug-in processes with flush-to-zero and denormals-are-zero set, which
 // WebAssembly cannot ask for: its floats always keep subnormal values. They
 // arise only where the filter's values get tiny (a tail decaying into
 // silence, a gain gliding to exactly zero, a constant input whose difference
-// part decays), and there only change bits of values that are tiny
-// themselves: a value that differs by a subnormal amount is absorbed exactly
-// when it meets a normal one above 2^-100 or so. So a block runs the filter
-// as it is, and is run again on the exact path when a value it read or left
-// (an input, an output, the memory, the gliding gains) is tiny: there every
-// sample is a call of its own, with inputs, outputs and the values carried
-// to the next sample flushed as the processor flushes them.
+// part decays), and a flush changes only values that are tiny themselves: a
+// value that differs by a subnormal amount, even grown through the filter's
+// coefficients, is absorbed exactly by any normal value above 2^-80 it meets.
+// So a block runs the filter as it is, and is run again on the exact path
+// when a value it read or left (an input, an output, the memory, the gliding
+// gains) is tiny: there every operation of a sample is flushed as the
+// processor flushes it.
 
 namespace {
 
 constexpr uint32_t magnitudeBits = 0x7FFFFFFFu;
 constexpr uint32_t signBit = 0x80000000u;
 constexpr uint32_t smallestNormalBits = 0x00800000u;
-constexpr uint32_t infinityBits = 0x7F800000u;
 // 2^-60: far above every subnormal value and every difference a flush makes,
 // far below any sound.
 constexpr uint32_t tinyBits = 0x21800000u;
@@ -38,10 +40,6 @@ inline uint32_t tinyFlag(float x) {
 inline float flushed(float x) {
     uint32_t bits = std::bit_cast<uint32_t>(x);
     return (bits & magnitudeBits) < smallestNormalBits ? std::bit_cast<float>(bits & signBit) : x;
-}
-
-inline bool finite(float x) {
-    return (std::bit_cast<uint32_t>(x) & infinityBits) != infinityBits;
 }
 
 // Branch-free, so the compiler can scan many samples at once.
@@ -59,34 +57,45 @@ bool carriedTiny(const webFilter* f) {
             tinyFlag(f->coeffs.dry_gain.current) | tinyFlag(f->coeffs.lp_gain.current)) != 0;
 }
 
-void flushCarried(webFilter* f) {
-    f->state.lp.y_prev = flushed(f->state.lp.y_prev);
-    f->state.lp.v_prev = flushed(f->state.lp.v_prev);
-    f->coeffs.dry_gain.current = flushed(f->coeffs.dry_gain.current);
-    f->coeffs.lp_gain.current = flushed(f->coeffs.lp_gain.current);
+inline float sum(float a, float b) {
+    return flushed(a + b);
+}
+inline float difference(float a, float b) {
+    return flushed(a - b);
+}
+inline float product(float a, float b) {
+    return flushed(a * b);
 }
 
-// One sample per call, so that every value carried between samples is
-// flushed. A non-finite input is left to one call for the rest of the block:
-// the filter clears its memory after the block that read it, not after the
-// sample.
+inline float gainStep(const tl_smoother_coeffs* c, float y, float x) {
+    return sum(product(difference(y, x), c->pole), x);
+}
+
+// tl_hs1_tick with every result flushed: the operations of tl_lp1_tick_with,
+// tl_smoother_step and tl_hs1_mix in their order. The coefficient update is
+// the filter's own: it works on frequencies of 20 Hz and more, never tiny.
+float exactTick(dspCoeffs* c, dspState* s, float x) {
+    tl_lp1_do_update_coeffs(&c->lp, false);
+    float a = product(difference(x, s->lp.y_prev), c->lp.k_in);
+    float b = product(s->lp.v_prev, c->lp.k_state);
+    float v = difference(a, b);
+    float y = difference(x, product(c->lp.inv_cutoff, v));
+    s->lp.y_prev = y;
+    s->lp.v_prev = v;
+    c->dry_gain.current = gainStep(&c->dry_gain.smoother, c->dry_gain.current, c->dry_gain.target);
+    c->lp_gain.current = gainStep(&c->lp_gain.smoother, c->lp_gain.current, c->lp_gain.target);
+    return sum(product(x, c->dry_gain.current), product(y, c->lp_gain.current));
+}
+
+// dspProcess with flushing arithmetic: the block update, the ticks, and the
+// memory cleared after a block that left it non-finite.
 void processExactly(webFilter* f, int32_t count) {
-    float* in = f->input;
-    float* out = f->output;
+    tl_hs1_block_update(&f->coeffs);
     for (int32_t i = 0; i < count; ++i) {
-        if (!finite(in[i])) {
-            float* inputs[1] = {in + i};
-            float* outputs[1] = {out + i};
-            dspProcess(&f->coeffs, &f->state, inputs, outputs, count - i);
-            return;
-        }
-        float x = flushed(in[i]);
-        float y = 0.0f;
-        float* inputs[1] = {&x};
-        float* outputs[1] = {&y};
-        dspProcess(&f->coeffs, &f->state, inputs, outputs, 1);
-        out[i] = flushed(y);
-        flushCarried(f);
+        f->output[i] = exactTick(&f->coeffs, &f->state, flushed(f->input[i]));
+    }
+    if (!tl_lp1_state_finite(&f->state.lp)) {
+        tl_lp1_clear(&f->state.lp);
     }
 }
 
@@ -102,16 +111,21 @@ void webFilterStart(webFilter* filter, float rate) {
     dspReset(&filter->coeffs, &filter->state);
 }
 
-bool webFilterSet(webFilter* filter, int32_t index, double normalized) {
+bool webFilterSetPlain(webFilter* filter, int32_t index, double plain) {
     if (index < 0 || index > 1) {
         return false;
     }
     const paramData* record = &parameterInData[index];
-    if (!parameterIntake(record, parameterToPlain(record, normalized), &filter->held[index])) {
+    if (!parameterIntake(record, plain, &filter->held[index])) {
         return false;
     }
     dspSetParameter(&filter->coeffs, record->index, filter->held[index]);
     return true;
+}
+
+bool webFilterSet(webFilter* filter, int32_t index, double normalized) {
+    return index >= 0 && index <= 1 &&
+           webFilterSetPlain(filter, index, parameterToPlain(&parameterInData[index], normalized));
 }
 
 void webFilterReset(webFilter* filter) {
@@ -136,10 +150,6 @@ void webFilterProcess(webFilter* filter, int32_t count) {
         }
         filter->coeffs = coeffs;
         filter->state = state;
-    }
-    if (count == 0) {
-        dspProcess(&filter->coeffs, &filter->state, inputs, outputs, 0);
-        return;
     }
     processExactly(filter, count);
 }

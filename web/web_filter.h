@@ -29,6 +29,10 @@ void webFilterStart(webFilter* filter, float rate);
 // there. True when the value changed.
 bool webFilterSet(webFilter* filter, int32_t index, double normalized);
 
+// Takes a plain value as the plug-in's audio side takes one: clamped,
+// refused when NaN. The page's worklet gets the values it has already mapped.
+bool webFilterSetPlain(webFilter* filter, int32_t index, double plain);
+
 // Finishes every glide at the current values and silences the memory.
 void webFilterReset(webFilter* filter);
 
