@@ -21,6 +21,7 @@ sources=(
     "$HS1_ROOT/dsp/tl_hs1_glide_lanes.cpp"
     "$HS1_ROOT/dsp/tl_hs1_glide_lanes8.cpp"
     "$HS1_ROOT/params/parameter_mapping.cpp"
+    "$HS1_ROOT/params/value_text.cpp"
     "$web/web_filter.cpp"
     "$web/web_entry.cpp"
     "$web/web_demo.cpp"
@@ -28,7 +29,8 @@ sources=(
 )
 exports=(hs1_create hs1_destroy hs1_input hs1_output hs1_block_max hs1_set hs1_set_plain hs1_value hs1_reset
     hs1_process hs1_to_plain hs1_to_normalized hs1_preset_count hs1_preset_label
-    hs1_preset_cutoff hs1_preset_gain hs1_demo_start hs1_demo_frames hs1_demo_read)
+    hs1_preset_cutoff hs1_preset_gain hs1_demo_start hs1_demo_frames hs1_demo_read
+    hs1_name hs1_unit hs1_range hs1_text hs1_text_capacity hs1_format hs1_read)
 exported="$(printf '"_%s",' "${exports[@]}")"
 
 mkdir -p "$out"

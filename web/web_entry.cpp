@@ -7,7 +7,9 @@
 
 #include "dsp_rate.h"
 #include "factory_presets.h"
+#include "parameter_facts.h"
 #include "parameter_mapping.h"
+#include "value_text.h"
 #include "web_filter.h"
 
 #define HS1_WEB_EXPORT extern "C" __attribute__((used, visibility("default")))
@@ -72,6 +74,63 @@ HS1_WEB_EXPORT double hs1_to_plain(int32_t index, double normalized) {
 
 HS1_WEB_EXPORT double hs1_to_normalized(int32_t index, double plain) {
     return index == 0 || index == 1 ? parameterToNormalized(&parameterInData[index], plain) : 0.0;
+}
+
+namespace {
+
+const char* const names[2] = {HS1_CUTOFF_NAME, HS1_GAIN_NAME};
+const char* const units[2] = {HS1_CUTOFF_UNIT, HS1_GAIN_UNIT};
+
+// The one text buffer the page writes typed texts into and reads shown texts
+// from, UTF-8 and zero terminated.
+char text[numberTextCapacity];
+
+bool known(int32_t index) {
+    return index == 0 || index == 1;
+}
+
+} // namespace
+
+HS1_WEB_EXPORT const char* hs1_name(int32_t index) {
+    return known(index) ? names[index] : "";
+}
+
+HS1_WEB_EXPORT const char* hs1_unit(int32_t index) {
+    return known(index) ? units[index] : "";
+}
+
+// 0: lowest, 1: highest, 2: default plain value.
+HS1_WEB_EXPORT double hs1_range(int32_t index, int32_t which) {
+    if (!known(index)) {
+        return 0.0;
+    }
+    const paramData* record = &parameterInData[index];
+    return which == 0 ? record->min : which == 1 ? record->max : record->def;
+}
+
+HS1_WEB_EXPORT char* hs1_text() {
+    return text;
+}
+
+HS1_WEB_EXPORT int32_t hs1_text_capacity() {
+    return static_cast<int32_t>(sizeof text);
+}
+
+// Writes the plug-in's text of a plain value with its unit ("1000.00 Hz")
+// into hs1_text(); false (and an empty text) when it does not fit.
+HS1_WEB_EXPORT int32_t hs1_format(int32_t index, double plain) {
+    return known(index) && numberTextWithUnit(plain, units[index], text, sizeof text) ? 1 : 0;
+}
+
+// Reads hs1_text() as the plug-in reads a typed value ("2 kHz", "-3dB"),
+// clamped to the range; NaN for a text that is no value.
+HS1_WEB_EXPORT double hs1_read(int32_t index) {
+    double plain = __builtin_nan("");
+    if (known(index)) {
+        text[sizeof text - 1] = 0;
+        parameterTextToPlain(&parameterInData[index], units[index], text, &plain);
+    }
+    return plain;
 }
 
 // The factory presets, the list every format takes: the label (UTF-8, zero

@@ -116,3 +116,39 @@ export function demoSignal(exports, rate) {
     }
     return [left, right];
 }
+
+function writeText(exports, text) {
+    const capacity = exports.hs1_text_capacity();
+    const bytes = new TextEncoder().encode(text);
+    const view = new Uint8Array(exports.memory.buffer, exports.hs1_text(), capacity);
+    if (bytes.length >= capacity) {
+        return false;
+    }
+    view.set(bytes);
+    view[bytes.length] = 0;
+    return true;
+}
+
+// The plug-in's text of a plain value, with its unit: "1000.00 Hz".
+export function formatValue(exports, index, plain) {
+    exports.hs1_format(index, plain);
+    return cString(exports, exports.hs1_text());
+}
+
+// A typed value read as the plug-in reads one ("2 kHz", "-3dB"), clamped to
+// the range; NaN for a text that is no value.
+export function readValue(exports, index, text) {
+    return writeText(exports, text) ? exports.hs1_read(index) : NaN;
+}
+
+// Name, unit, lowest, highest and default of each parameter.
+export function parameters(exports) {
+    return [CUTOFF, GAIN].map((index) => ({
+        index,
+        name: cString(exports, exports.hs1_name(index)),
+        unit: cString(exports, exports.hs1_unit(index)),
+        min: exports.hs1_range(index, 0),
+        max: exports.hs1_range(index, 1),
+        def: exports.hs1_range(index, 2),
+    }));
+}

@@ -115,6 +115,26 @@ for (const name of JSON.parse(readFileSync(join(refs, 'cases.json'), 'utf8'))) {
           bad.join('; '));
 }
 
+// The text rules: typed texts read and values shown as the plug-in does.
+{
+    const texts = JSON.parse(readFileSync(join(refs, 'texts.json'), 'utf8'));
+    const bad = [];
+    for (const [index, text, plain] of texts.read) {
+        const got = hs1.readValue(exports, index, text);
+        if (hex64(got) !== plain) {
+            bad.push(`${index} "${text}" reads ${got}, native ${fromHex64(plain)}`);
+        }
+    }
+    for (const [index, plain, text] of texts.shown) {
+        const got = hs1.formatValue(exports, index, fromHex64(plain));
+        if (got !== text) {
+            bad.push(`${index} ${fromHex64(plain)} shows "${got}", native "${text}"`);
+        }
+    }
+    check(`text rules: ${texts.read.length} typed texts read and ${texts.shown.length} values shown as native`,
+          bad.length === 0, bad.join('; '));
+}
+
 // Setting up: rates the filter cannot run at are refused; a NaN setting is
 // refused and changes nothing.
 {

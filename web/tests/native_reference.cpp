@@ -9,6 +9,7 @@
 //   <case>.unflushed.f32  the same without flush-to-zero, which shows where
 //                         the flush changes bits
 //   mapping.json          normalized and plain values of both parameters
+//   texts.json            typed texts read, and plain values shown
 //   demo.f32              the demo signal at 48000 Hz, interleaved stereo
 // Every case and its random numbers are fixed: the same files every run.
 #include <stdint.h>
@@ -23,6 +24,8 @@
 #include "dsp_adapter.h"
 #include "fp_mode.h"
 #include "parameter_mapping.h"
+#include "parameter_facts.h"
+#include "value_text.h"
 
 namespace {
 
@@ -242,6 +245,33 @@ std::string mappingJson() {
     return json + "]\n";
 }
 
+// Typed texts as the plug-in reads them, and plain values as it shows them.
+std::string textsJson() {
+    const char* const units[2] = {HS1_CUTOFF_UNIT, HS1_GAIN_UNIT};
+    const char* const typed[] = {"1000", "2 kHz", "2.5kHz", "-3dB", "+6 dB", "6 db", "abc", "",
+                                 "1e3", "50000", "0.3", " 5", "-40", "12.5 Hz"};
+    const double shown[] = {1000.0, 999.9999999999999, -3.5, 0.29, 19999.99, 20000.0, -20.0};
+    std::string json = "{\"read\": [";
+    for (int32_t j = 0; j < 2; ++j) {
+        for (const char* t : typed) {
+            double plain = __builtin_nan("");
+            parameterTextToPlain(&parameterInData[j], units[j], t, &plain);
+            json += std::string(json.back() == '[' ? "" : ", ") + "[" + std::to_string(j) +
+                    ", \"" + t + "\", \"" + hex64(plain) + "\"]";
+        }
+    }
+    json += "], \"shown\": [";
+    for (int32_t j = 0; j < 2; ++j) {
+        for (double v : shown) {
+            char out[numberTextCapacity];
+            numberTextWithUnit(v, units[j], out, sizeof out);
+            json += std::string(json.back() == '[' ? "" : ", ") + "[" + std::to_string(j) +
+                    ", \"" + hex64(v) + "\", \"" + out + "\"]";
+        }
+    }
+    return json + "]}\n";
+}
+
 std::vector<float> demo() {
     std::vector<float> samples(static_cast<size_t>(2 * demoFrameCount(48000)));
     uint32_t noise = demoNoiseSeed;
@@ -267,6 +297,7 @@ int main(int argc, char** argv) {
     }
     if (!writeText(dir + "/cases.json", "[\"" + names + "\"]\n") ||
         !writeText(dir + "/mapping.json", mappingJson()) ||
+        !writeText(dir + "/texts.json", textsJson()) ||
         !writeFloats(dir + "/demo.f32", demo())) {
         fprintf(stderr, "cannot write into %s\n", dir.c_str());
         return 1;
