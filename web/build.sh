@@ -46,5 +46,9 @@ em++ -std=c++20 -O3 -ffp-contract=off -fno-fast-math -fno-exceptions -fno-rtti \
     --no-entry -sSTANDALONE_WASM=1 -sMALLOC=emmalloc -sINITIAL_MEMORY=262144 \
     -sTOTAL_STACK=65536 -sALLOW_MEMORY_GROWTH=0 -sFILESYSTEM=0 \
     -sERROR_ON_UNDEFINED_SYMBOLS=1 -sEXPORTED_FUNCTIONS="[${exported%,}]"
-cp "$web"/site/* "$out/"
+cp "$web"/site/*.js "$web"/site/*.css "$out/"
+# The page names the product as product/product_info.h does.
+name="$(product_fact HS1_PLUGIN_NAME)"
+version="$(product_fact HS1_VERSION)"
+sed -e "s|@NAME@|$name|g" -e "s|@VERSION@|$version|g" "$web/site/index.html" >"$out/index.html"
 echo "web: built $out ($(du -b "$out/hs1.wasm" | cut -f1) bytes of module)"
