@@ -4,7 +4,7 @@
 import * as hs1 from './hs1.js';
 import { drawResponse, analogShelfDb, impulseResponse, magnitudesDb, logSpacedFrequencies,
     lowestHz, plotPoints } from './response.js';
-import { floatWav, statedRate } from './wav.js';
+import { floatWav, readWav, statedRate } from './wav.js';
 
 const $ = (id) => document.getElementById(id);
 const status = (text) => {
@@ -32,7 +32,7 @@ let source = null;
 let playing = false;
 // The sources, decoded or made at the playback rate, and what a render takes.
 let demoBuffer = null;
-let userFile = null; // { name, bytes, buffer }
+let userFile = null; // { name, rate, channels, buffer }
 
 const sliders = [$('cutoff-slider'), $('gain-slider')];
 const texts = [$('cutoff-text'), $('gain-text')];
@@ -223,7 +223,7 @@ async function startAudio() {
     node.connect(analysers.mix);
     demoBuffer = makeBuffer(context, hs1.demoSignal(x, context.sampleRate), context.sampleRate);
     if (userFile && !userFile.buffer) {
-        userFile.buffer = await context.decodeAudioData(userFile.bytes.slice(0));
+        userFile.buffer = makeBuffer(context, userFile.channels, userFile.rate);
     }
     curveWanted = true;
 }
@@ -279,26 +279,43 @@ for (const radio of document.querySelectorAll('input[name="source"]')) {
 
 // --- The user's file -----------------------------------------------------------
 
+// The file's channels at its own rate: WAV read as hs1-render reads it,
+// anything else decoded by the browser at the rate the file states (or 48000
+// Hz where it states none the page can read).
+async function decodeFile(bytes) {
+    const wav = readWav(bytes);
+    if (wav) {
+        return wav;
+    }
+    const rate = statedRate(bytes) || 48000;
+    const buffer = await new OfflineAudioContext(1, 1, rate).decodeAudioData(bytes.slice(0));
+    const channels = [];
+    for (let c = 0; c < buffer.numberOfChannels; ++c) {
+        channels.push(buffer.getChannelData(c));
+    }
+    return { rate, channels };
+}
+
 async function takeFile(file) {
-    const bytes = await file.arrayBuffer();
-    userFile = { name: file.name, bytes, buffer: null };
+    let decoded;
     try {
-        // Decoded once here to tell at once whether the browser reads it.
-        const probeContext = context || new OfflineAudioContext(1, 1, 48000);
-        const buffer = await probeContext.decodeAudioData(bytes.slice(0));
-        userFile.buffer = context ? buffer : null;
-        $('file-name').textContent = `${file.name}: ${buffer.numberOfChannels} channel` +
-            `${buffer.numberOfChannels === 1 ? '' : 's'}, ${buffer.duration.toFixed(2)} s`;
+        decoded = await decodeFile(await file.arrayBuffer());
     } catch (e) {
-        userFile = null;
         status(`Your browser cannot decode ${file.name}`);
         return;
     }
+    userFile = { name: file.name, ...decoded, buffer: null };
+    const count = decoded.channels.length;
+    $('file-name').textContent = `${file.name}: ${count} channel${count === 1 ? '' : 's'}, ` +
+        `${(decoded.channels[0].length / decoded.rate).toFixed(2)} s at ${decoded.rate} Hz`;
     $('source-file').disabled = false;
     $('source-file').checked = true;
-    status(`Playing from ${file.name} when you press Play`);
-    if (playing) {
-        startSource();
+    status(`${file.name} plays when you press Play`);
+    if (context) {
+        userFile.buffer = makeBuffer(context, decoded.channels, decoded.rate);
+        if (playing) {
+            startSource();
+        }
     }
 }
 
@@ -323,18 +340,11 @@ drop.addEventListener('drop', (event) => {
 
 // --- Render and download ---------------------------------------------------------
 
-// The source's channels at their own rate: the file decoded at the rate it
-// states (WAV, FLAC), or the demo as hs1-render makes it at 48000 Hz.
-async function renderSource() {
+// The source's channels at their own rate: the file as decodeFile read it,
+// or the demo as hs1-render makes it, at 48000 Hz.
+function renderSource() {
     if (chosenSource() === 'file' && userFile) {
-        const rate = statedRate(userFile.bytes) || (context ? context.sampleRate : 48000);
-        const decoder = new OfflineAudioContext(1, 1, rate);
-        const buffer = await decoder.decodeAudioData(userFile.bytes.slice(0));
-        const channels = [];
-        for (let c = 0; c < buffer.numberOfChannels; ++c) {
-            channels.push(buffer.getChannelData(c));
-        }
-        return { name: userFile.name.replace(/\.[^.]*$/, ''), rate, channels };
+        return { name: userFile.name.replace(/\.[^.]*$/, ''), rate: userFile.rate, channels: userFile.channels };
     }
     return { name: 'demo', rate: 48000, channels: hs1.demoSignal(x, 48000) };
 }
@@ -356,7 +366,7 @@ export function renderChannels(channels, rate, settings) {
 $('render').addEventListener('click', async () => {
     try {
         status('Rendering…');
-        const { name, rate, channels } = await renderSource();
+        const { name, rate, channels } = renderSource();
         const wav = floatWav(renderChannels(channels, rate, normalized), rate);
         const link = document.createElement('a');
         link.href = URL.createObjectURL(new Blob([wav], { type: 'audio/wav' }));

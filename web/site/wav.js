@@ -85,3 +85,58 @@ export function statedRate(bytes) {
     }
     return 0;
 }
+
+// A WAV file's samples as libsndfile (and so hs1-render) reads them into
+// floats: integers scaled by a power of two (8-bit unsigned around 128),
+// 32-bit integers rounded to float first, doubles rounded to float. Browsers
+// scale positive integers by 2^n - 1 instead, which is why the page reads
+// WAV itself. Null for anything but PCM or float samples in RIFF/WAVE.
+export function readWav(bytes) {
+    const view = new DataView(bytes);
+    const text = (at, n) => String.fromCharCode(...new Uint8Array(bytes, at, n));
+    if (bytes.byteLength < 12 || text(0, 4) !== 'RIFF' || text(8, 4) !== 'WAVE') {
+        return null;
+    }
+    let format = null;
+    for (let at = 12; at + 8 <= bytes.byteLength;) {
+        const size = view.getUint32(at + 4, true);
+        const body = at + 8;
+        if (text(at, 4) === 'fmt ' && size >= 16) {
+            let tag = view.getUint16(body, true);
+            // WAVE_FORMAT_EXTENSIBLE: the sub-format's first two bytes.
+            if (tag === 0xFFFE && size >= 26) {
+                tag = view.getUint16(body + 24, true);
+            }
+            format = { tag, channels: view.getUint16(body + 2, true), rate: view.getUint32(body + 4, true),
+                bits: view.getUint16(body + 14, true) };
+        } else if (text(at, 4) === 'data' && format) {
+            return decodeSamples(view, body, Math.min(size, bytes.byteLength - body), format);
+        }
+        at = body + size + (size & 1);
+    }
+    return null;
+}
+
+function decodeSamples(view, start, size, { tag, channels, rate, bits }) {
+    const width = bits / 8;
+    const pcm = tag === 1 && [8, 16, 24, 32].includes(bits);
+    const float = tag === 3 && (bits === 32 || bits === 64);
+    if (!(pcm || float) || channels < 1) {
+        return null;
+    }
+    const frames = Math.floor(size / (width * channels));
+    const out = Array.from({ length: channels }, () => new Float32Array(frames));
+    const read = {
+        8: (at) => (view.getUint8(at) - 128) / 128,
+        16: (at) => view.getInt16(at, true) / 32768,
+        24: (at) => ((view.getInt8(at + 2) << 16) | view.getUint16(at, true)) / 8388608,
+        32: (at) => (float ? view.getFloat32(at, true) : Math.fround(view.getInt32(at, true)) / 2147483648),
+        64: (at) => view.getFloat64(at, true),
+    }[bits];
+    for (let i = 0, at = start; i < frames; ++i) {
+        for (let c = 0; c < channels; ++c, at += width) {
+            out[c][i] = read(at);
+        }
+    }
+    return { rate, channels: out };
+}

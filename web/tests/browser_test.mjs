@@ -10,12 +10,15 @@
 // curve is drawn where the settings put it; the page fits a narrow window.
 // Screenshots and downloads are kept in OUT_DIR.
 import { execFileSync } from 'node:child_process';
-import { existsSync, mkdirSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { mkdirSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { launch } from './browser.mjs';
 import { serve } from './serve.mjs';
 
+const { analogShelfDb } = await import(new URL('../site/response.js', import.meta.url));
+
 const [site, refs, render, plugin, out] = process.argv.slice(2).map((p) => resolve(p));
+rmSync(join(out, 'downloads'), { recursive: true, force: true });
 mkdirSync(join(out, 'downloads'), { recursive: true });
 
 let failures = 0;
@@ -122,8 +125,7 @@ await guarded('controls', async () => {
         elements.filter((e) => !(e.labels && e.labels.length > 0) && !e.getAttribute('aria-label') &&
             !(e.tagName === 'BUTTON' && e.textContent.trim())).map((e) => e.id || e.outerHTML));
     check('every control has a label', unlabelled.length === 0, unlabelled.join(', '));
-    await page.evaluate(() => document.activeElement && document.activeElement.blur());
-    await page.evaluate(() => window.scrollTo(0, 0));
+    await page.click('h1');
     const order = [];
     for (let i = 0; i < 14; ++i) {
         await page.keyboard.press('Tab');
@@ -186,22 +188,47 @@ await guarded('worklet reference', async () => {
             got.length === expected.length && at < 0,
             `sample ${at}: ${got[at]?.toString(16)} vs ${expected[at]?.toString(16)}`);
     }
-    // Bypassed: the input, at the loudness of what the filter plays.
-    const dry = new Float32Array(floats(join(refs, 'reference.in.f32')).buffer.slice(0));
-    const wet = new Float32Array(floats(join(refs, 'reference.out.f32')).buffer.slice(0));
-    const bypassed = new Float32Array(new Uint32Array(await workletRender('reference', 1)).buffer);
-    // Over 0.4 s to 1.2 s, where the noise plays under random settings.
-    const rms = (v) => Math.sqrt(v.slice(19200, 57600).reduce((s, a) => s + a * a, 0) / 38400);
+    // Bypassed: the input, at the loudness of what the filter plays. Three
+    // seconds of noise at +12 dB above 1 kHz, the last one compared.
+    const [wet, bypassed, dry] = await page.evaluate(async () => {
+        const hs1 = await import('./hs1.js');
+        const module = await WebAssembly.compile(await (await fetch('hs1.wasm')).arrayBuffer());
+        const rate = 48000;
+        const input = new Float32Array(3 * rate).map(() => Math.random() - 0.5);
+        const run = async (bypass) => {
+            const context = new OfflineAudioContext(1, input.length, rate);
+            await context.audioWorklet.addModule('worklet.js');
+            const node = new AudioWorkletNode(context, 'hs1', { outputChannelCount: [1],
+                processorOptions: { module } });
+            node.parameters.get('gain').value = 12;
+            node.parameters.get('bypass').value = bypass;
+            const buffer = context.createBuffer(1, input.length, rate);
+            buffer.copyToChannel(input, 0);
+            const source = new AudioBufferSourceNode(context, { buffer });
+            source.connect(node).connect(context.destination);
+            source.start(0);
+            return Array.from((await context.startRendering()).getChannelData(0).subarray(2 * rate));
+        };
+        void hs1;
+        return [await run(0), await run(1), Array.from(input.subarray(2 * rate))];
+    });
+    const rms = (v) => Math.sqrt(v.reduce((sum, a) => sum + a * a, 0) / v.length);
     const ratioDb = 20 * Math.log10(rms(bypassed) / rms(wet));
-    let proportional = true;
-    for (let i = 19200; i < 57600; i += 128) {
-        const k = bypassed[i + 64] / dry[i + 64];
+    // Quantum by quantum, the bypassed output is the input times one factor.
+    let worst = 0;
+    for (let i = 0; i < dry.length; i += 128) {
+        let bd = 0;
+        let dd = 0;
         for (let j = i; j < i + 128; ++j) {
-            proportional &&= Math.abs(bypassed[j] - dry[j] * k) <= 0.02 * Math.abs(dry[j] * k) + 1e-6;
+            bd += bypassed[j] * dry[j];
+            dd += dry[j] * dry[j];
         }
+        const k = bd / dd;
+        const b = bypassed.slice(i, i + 128);
+        worst = Math.max(worst, rms(b.map((v, j) => v - k * dry[i + j])) / rms(b));
     }
-    check('bypass plays the input, level-matched to the filter within 1.5 dB', Math.abs(ratioDb) < 1.5 &&
-        proportional, `${ratioDb.toFixed(2)} dB, proportional ${proportional}`);
+    check(`bypass plays the input level-matched to the filter (${ratioDb.toFixed(2)} dB apart), ` +
+        `scaled, not filtered (residual ${(100 * worst).toFixed(3)} %)`, Math.abs(ratioDb) < 0.5 && worst < 0.01);
 });
 
 // --- Render and download ---------------------------------------------------------
@@ -253,7 +280,7 @@ async function downloaded(before) {
         }
         await new Promise((r) => setTimeout(r, 100));
     }
-    throw new Error('no download arrived');
+    throw new Error(`no download arrived; the page says: ${await page.$eval('#status', (e) => e.textContent)}`);
 }
 
 // The two files' bytes, but for the PEAK chunk's time of writing (bytes 4 to
@@ -362,13 +389,15 @@ async function readPlot() {
                 bestX = x;
             }
         }
-        // The shelf: the mean height of the measured curve's pixels around 16 kHz.
+        // The shelf: the mean height of the curves' pixels around 16 kHz (the
+        // dashed analog curve lies over the measured one there).
         const x0 = Math.round(xOf(16000));
         let sum = 0;
         let count = 0;
-        for (let x = x0 - 3; x <= x0 + 3; ++x) {
+        for (let x = x0 - 15; x <= x0 + 15; ++x) {
             for (let y = Math.ceil(plot.top); y < plot.bottom; ++y) {
-                if (near(4 * (y * width + x), [0x1f, 0x5f, 0xbf])) {
+                const i = 4 * (y * width + x);
+                if (near(i, [0x1f, 0x5f, 0xbf]) || near(i, [0xd0, 0x65, 0x1b])) {
                     sum += y;
                     ++count;
                 }
@@ -385,10 +414,10 @@ await guarded('curve', async () => {
         await typeInto('#gain-text', gain);
         const seen = await readPlot();
         shots.push(await (await page.$('#response')).screenshot({ path: join(out, `curve-${cutoff}-${gain}.png`) }));
-        const shelf = Number(gain) > 0 ? Number(gain) : Number(gain) + 0.2;
+        const shelf = analogShelfDb(16000, Number(cutoff), Number(gain));
         check(`curve at ${cutoff} Hz, ${gain} dB: the cutoff line at ${seen.cutoffHz.toFixed(0)} Hz, ` +
-            `the shelf at ${seen.shelfDb.toFixed(2)} dB`,
-            Math.abs(seen.cutoffHz / Number(cutoff) - 1) < 0.03 && Math.abs(seen.shelfDb - shelf) < 0.75);
+            `the curve at 16 kHz at ${seen.shelfDb.toFixed(2)} dB (the shelf's ${shelf.toFixed(2)} dB)`,
+            Math.abs(seen.cutoffHz / Number(cutoff) - 1) < 0.03 && Math.abs(seen.shelfDb - shelf) < 0.5);
     }
     check('screenshots of the curve at two settings differ', !shots[0].equals(shots[1]));
 });
