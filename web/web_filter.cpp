@@ -17,9 +17,11 @@
 // value that differs by a subnormal amount, even grown through the filter's
 // coefficients, is absorbed exactly by any normal value above 2^-80 it meets.
 // So a block runs the filter as it is, and is run again on the exact path
-// when a value it read or left (an input, an output, the memory, the gliding
-// gains) is tiny: there every operation of a sample is flushed as the
-// processor flushes it.
+// when it starts from or leaves a tiny value (an output, the memory, the
+// gliding gains): there every operation of a sample is flushed as the
+// processor flushes it. A subnormal input needs no look of its own: it
+// changes a bit only where it reaches an output or the memory as a tiny
+// value.
 
 namespace {
 
@@ -141,7 +143,7 @@ void webFilterProcess(webFilter* filter, int32_t count) {
     }
     float* inputs[1] = {filter->input};
     float* outputs[1] = {filter->output};
-    if (!anyTiny(filter->input, count) && !carriedTiny(filter)) {
+    if (!carriedTiny(filter)) {
         const dspCoeffs coeffs = filter->coeffs;
         const dspState state = filter->state;
         dspProcess(&filter->coeffs, &filter->state, inputs, outputs, count);

@@ -24,6 +24,9 @@ class Hs1Processor extends AudioWorkletProcessor {
         super();
         const exports = instantiate(options.processorOptions.module);
         this.filters = [new Hs1Filter(exports, sampleRate), new Hs1Filter(exports, sampleRate)];
+        // Views of one quantum of each filter's buffers, made once.
+        this.inputs = this.filters.map((f) => f.input.subarray(0, 128));
+        this.outputs = this.filters.map((f) => f.output.subarray(0, 128));
         this.cutoff = NaN;
         this.gain = NaN;
         // Mean squares of input and output, and the gain that matches them.
@@ -50,7 +53,8 @@ class Hs1Processor extends AudioWorkletProcessor {
         this.cutoff = cutoff;
         this.gain = gain;
 
-        const n = output[0].length;
+        // Render quanta are 128 frames.
+        const n = 128;
         let inSquares = 0;
         let outSquares = 0;
         for (let c = 0; c < output.length && c < 2; ++c) {
@@ -58,13 +62,13 @@ class Hs1Processor extends AudioWorkletProcessor {
             // A mono input feeds both channels; none (the source stopped)
             // lets the filter ring out on silence.
             if (input.length > 0) {
-                filter.input.set(input[c < input.length ? c : 0]);
+                this.inputs[c].set(input[c < input.length ? c : 0]);
             } else {
-                filter.input.fill(0, 0, n);
+                this.inputs[c].fill(0);
             }
             filter.process(n);
-            const x = filter.input;
-            const y = filter.output;
+            const x = this.inputs[c];
+            const y = this.outputs[c];
             for (let i = 0; i < n; ++i) {
                 inSquares += x[i] * x[i];
                 outSquares += y[i] * y[i];
@@ -83,12 +87,11 @@ class Hs1Processor extends AudioWorkletProcessor {
         const fromMix = this.bypassMix;
         this.bypassMix = target;
         for (let c = 0; c < output.length; ++c) {
-            const filter = this.filters[c < 2 ? c : 1];
-            const x = filter.input;
-            const y = filter.output;
+            const x = this.inputs[c < 2 ? c : 1];
+            const y = this.outputs[c < 2 ? c : 1];
             const out = output[c];
             if (fromMix === 0 && target === 0) {
-                out.set(y.subarray(0, n));
+                out.set(y);
                 continue;
             }
             for (let i = 0; i < n; ++i) {
