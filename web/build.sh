@@ -36,8 +36,9 @@ exported="$(printf '"_%s",' "${exports[@]}")"
 mkdir -p "$out"
 # Strict IEEE single precision as in the native build (WebAssembly has no
 # fused multiply-add to contract into); 128-bit SIMD for the glide path's
-# vectors; a fixed memory, so the page's views of it never go stale.
-em++ -std=c++20 -O3 -ffp-contract=off -fno-fast-math -fno-exceptions -fno-rtti \
+# vectors; link-time optimisation across the sources (a third smaller); a
+# fixed memory, so the page's views of it never go stale.
+em++ -std=c++20 -O3 -flto -ffp-contract=off -fno-fast-math -fno-exceptions -fno-rtti \
     -fno-threadsafe-statics -msimd128 -Wall -Wextra -Wpedantic -Wshadow -Wconversion \
     -Wcast-align -Wold-style-cast -Werror \
     -isystem "$web/shim" -I"$HS1_ROOT/dsp" -I"$HS1_ROOT/params" \
