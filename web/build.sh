@@ -47,6 +47,8 @@ em++ -std=c++20 -O3 -flto -ffp-contract=off -fno-fast-math -fno-exceptions -fno-
     --no-entry -sSTANDALONE_WASM=1 -sMALLOC=emmalloc -sINITIAL_MEMORY=262144 \
     -sTOTAL_STACK=65536 -sALLOW_MEMORY_GROWTH=0 -sFILESYSTEM=0 \
     -sERROR_ON_UNDEFINED_SYMBOLS=1 -sEXPORTED_FUNCTIONS="[${exported%,}]"
+# The linker marks the module executable; it is data to a browser.
+chmod a-x "$out/hs1.wasm"
 cp "$web"/site/*.js "$web"/site/*.css "$out/"
 # The page names the product as product/product_info.h does.
 name="$(product_fact HS1_PLUGIN_NAME)"
