@@ -33,6 +33,8 @@ exports=(hs1_create hs1_destroy hs1_input hs1_output hs1_block_max hs1_set hs1_s
     hs1_name hs1_unit hs1_range hs1_text hs1_text_capacity hs1_format hs1_read)
 exported="$(printf '"_%s",' "${exports[@]}")"
 
+# A fresh folder: nothing of an earlier build stays in the page.
+rm -rf "$out"
 mkdir -p "$out"
 # Strict IEEE single precision as in the native build (WebAssembly has no
 # fused multiply-add to contract into); 128-bit SIMD for the glide path's

@@ -83,7 +83,7 @@ std::vector<float> render(const Case& c, bool flushToZero) {
             }
         }
         auto count = static_cast<int32_t>(input.size() - start < blockSize ? input.size() - start
-                                                                            : blockSize);
+                                                                           : blockSize);
         float* inputs[1] = {input.data() + start};
         float* outputs[1] = {output.data() + start};
         if (flushToZero) {
@@ -176,8 +176,10 @@ std::vector<Case> cases() {
     // shelf at 0 dB (the lowpass gain gliding to exactly zero) and a tail
     // decaying into silence, long enough to pass through the subnormal range.
     for (float rate : {48000.0f, 44100.0f}) {
-        Case c{rate == 48000.0f ? "reference" : "reference-44100", rate,
-               noiseThenSilence(random, rate, 1.5, 4.0), {}};
+        Case c{rate == 48000.0f ? "reference" : "reference-44100",
+               rate,
+               noiseThenSilence(random, rate, 1.5, 4.0),
+               {}};
         randomChanges(random, c, 1.2, 6);
         int64_t zeroDb = frames(rate, 1.3) / blockSize;
         c.changes.push_back({zeroDb, 1, 0.5});
@@ -191,7 +193,9 @@ std::vector<Case> cases() {
     for (const auto& setting : corners) {
         Case c{"tail-" + std::to_string(static_cast<int>(setting[0] * 100)) + "-" +
                    std::to_string(static_cast<int>(setting[1] * 100)),
-               48000.0f, noiseThenSilence(random, 48000.0f, 0.25, 3.5), {}};
+               48000.0f,
+               noiseThenSilence(random, 48000.0f, 0.25, 3.5),
+               {}};
         c.changes = {{0, 0, setting[0]}, {0, 1, setting[1]}};
         all.push_back(c);
     }
@@ -233,9 +237,10 @@ std::string mappingJson() {
         for (double n : normalized) {
             float held = 0.0f;
             parameterIntake(record, parameterToPlain(record, n), &held);
-            json += std::string(json.size() > 1 ? ",\n " : "") + "{\"index\": " +
-                    std::to_string(j) + ", \"normalized\": \"" + hex64(n) + "\", \"plain\": \"" +
-                    hex64(parameterToPlain(record, n)) + "\", \"held\": \"" + hex32(held) + "\"}";
+            json += std::string(json.size() > 1 ? ",\n " : "") +
+                    "{\"index\": " + std::to_string(j) + ", \"normalized\": \"" + hex64(n) +
+                    "\", \"plain\": \"" + hex64(parameterToPlain(record, n)) + "\", \"held\": \"" +
+                    hex32(held) + "\"}";
         }
         for (double p : plain[j]) {
             json += ",\n {\"index\": " + std::to_string(j) + ", \"plainIn\": \"" + hex64(p) +
@@ -248,16 +253,16 @@ std::string mappingJson() {
 // Typed texts as the plug-in reads them, and plain values as it shows them.
 std::string textsJson() {
     const char* const units[2] = {HS1_CUTOFF_UNIT, HS1_GAIN_UNIT};
-    const char* const typed[] = {"1000", "2 kHz", "2.5kHz", "-3dB", "+6 dB", "6 db", "abc", "",
-                                 "1e3", "50000", "0.3", " 5", "-40", "12.5 Hz"};
+    const char* const typed[] = {"1000", "2 kHz", "2.5kHz", "-3dB", "+6 dB", "6 db", "abc",
+                                 "",     "1e3",   "50000",  "0.3",  " 5",    "-40",  "12.5 Hz"};
     const double shown[] = {1000.0, 999.9999999999999, -3.5, 0.29, 19999.99, 20000.0, -20.0};
     std::string json = "{\"read\": [";
     for (int32_t j = 0; j < 2; ++j) {
         for (const char* t : typed) {
             double plain = __builtin_nan("");
             parameterTextToPlain(&parameterInData[j], units[j], t, &plain);
-            json += std::string(json.back() == '[' ? "" : ", ") + "[" + std::to_string(j) +
-                    ", \"" + t + "\", \"" + hex64(plain) + "\"]";
+            json += std::string(json.back() == '[' ? "" : ", ") + "[" + std::to_string(j) + ", \"" +
+                    t + "\", \"" + hex64(plain) + "\"]";
         }
     }
     json += "], \"shown\": [";
@@ -265,8 +270,8 @@ std::string textsJson() {
         for (double v : shown) {
             char out[numberTextCapacity];
             numberTextWithUnit(v, units[j], out, sizeof out);
-            json += std::string(json.back() == '[' ? "" : ", ") + "[" + std::to_string(j) +
-                    ", \"" + hex64(v) + "\", \"" + out + "\"]";
+            json += std::string(json.back() == '[' ? "" : ", ") + "[" + std::to_string(j) + ", \"" +
+                    hex64(v) + "\", \"" + out + "\"]";
         }
     }
     return json + "]}\n";
@@ -297,8 +302,7 @@ int main(int argc, char** argv) {
     }
     if (!writeText(dir + "/cases.json", "[\"" + names + "\"]\n") ||
         !writeText(dir + "/mapping.json", mappingJson()) ||
-        !writeText(dir + "/texts.json", textsJson()) ||
-        !writeFloats(dir + "/demo.f32", demo())) {
+        !writeText(dir + "/texts.json", textsJson()) || !writeFloats(dir + "/demo.f32", demo())) {
         fprintf(stderr, "cannot write into %s\n", dir.c_str());
         return 1;
     }
