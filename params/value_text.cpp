@@ -136,21 +136,19 @@ constexpr int keptDigits = 120;
 // Decimal exponents beyond this over- or underflow whatever the digits.
 constexpr long exponentLimit = 100000;
 
-// The number at the start of `text`, as its significant digits and decimal
-// exponent in a form strtod reads without a decimal point, so no locale can
-// change it: "<digits>e<exponent>". Returns where the number ends, or null
-// when there is none.
-const char* scanNumber(const char* text, char* plainForm, size_t plainCapacity) {
-    const char* at = text;
+// A decimal number taken apart: its sign, its significant digits and the
+// decimal exponent of the last of them.
+struct decimalNumber {
     bool negative = false;
-    if (*at == '+' || *at == '-') {
-        negative = *at == '-';
-        ++at;
-    }
-    char digits[keptDigits + 2];
+    char digits[keptDigits + 2] = {};
     int count = 0;
+    long exponent = 0;
     bool dropped = false; // a non-zero digit past keptDigits
-    long exponent = 0;    // of the last kept digit
+};
+
+// The digits and the point of the mantissa; where they end, or null when
+// there is no digit.
+const char* scanMantissa(const char* at, decimalNumber* number) {
     int digitsSeen = 0;
     bool inFraction = false;
     for (;; ++at) {
@@ -162,58 +160,63 @@ const char* scanNumber(const char* text, char* plainForm, size_t plainCapacity) 
             break;
         }
         ++digitsSeen;
-        if (count == 0 && *at == '0') {
-            exponent -= inFraction ? 1 : 0; // a leading zero
+        const bool leadingZero = number->count == 0 && *at == '0';
+        if (!leadingZero && number->count < keptDigits) {
+            number->digits[number->count++] = *at;
+        } else if (!leadingZero) {
+            number->dropped = number->dropped || *at != '0';
+            number->exponent += inFraction ? 0 : 1;
             continue;
         }
-        if (count < keptDigits) {
-            digits[count++] = *at;
-            exponent -= inFraction ? 1 : 0;
-        } else {
-            dropped = dropped || *at != '0';
-            exponent += inFraction ? 0 : 1;
-        }
+        number->exponent -= inFraction ? 1 : 0;
     }
-    if (digitsSeen == 0) {
+    return digitsSeen > 0 ? at : nullptr;
+}
+
+// An exponent after the mantissa, if any, added to number's; where it ends,
+// or null for an 'e' without digits ("1e", "1e+").
+const char* scanExponent(const char* at, decimalNumber* number) {
+    if (*at != 'e' && *at != 'E') {
+        return at;
+    }
+    ++at;
+    bool negative = false;
+    if (*at == '+' || *at == '-') {
+        negative = *at == '-';
+        ++at;
+    }
+    if (!isDigit(*at)) {
         return nullptr;
     }
-    if (*at == 'e' || *at == 'E') {
-        const char* e = at + 1;
-        bool expNegative = false;
-        if (*e == '+' || *e == '-') {
-            expNegative = *e == '-';
-            ++e;
-        }
-        if (!isDigit(*e)) {
-            return nullptr; // "1e" or "1e+": no exponent digits
-        }
-        long written = 0;
-        for (; isDigit(*e); ++e) {
-            written = written < exponentLimit ? written * 10 + (*e - '0') : exponentLimit;
-        }
-        exponent += expNegative ? -written : written;
-        at = e;
+    long written = 0;
+    for (; isDigit(*at); ++at) {
+        written = written < exponentLimit ? written * 10 + (*at - '0') : exponentLimit;
     }
-    if (dropped) {
-        digits[count++] = '1';
-        exponent -= 1;
+    number->exponent += negative ? -written : written;
+    return at;
+}
+
+// "<sign><digits>e<exponent>": a form strtod reads without a decimal point,
+// so no locale can change it. `out` holds plainFormCapacity chars.
+constexpr size_t plainFormCapacity = 1 + keptDigits + 1 + 1 + 1 + 8 + 1;
+
+void writePlainForm(decimalNumber number, char* out) {
+    if (number.dropped) {
+        number.digits[number.count++] = '1';
+        number.exponent -= 1;
     }
-    if (count == 0) {
-        digits[count++] = '0';
-        exponent = 0;
+    if (number.count == 0) {
+        number.digits[number.count++] = '0';
+        number.exponent = 0;
     }
-    if (exponent > exponentLimit) {
-        exponent = exponentLimit;
-    } else if (exponent < -exponentLimit) {
-        exponent = -exponentLimit;
-    }
-    char* out = plainForm;
-    char* end = plainForm + plainCapacity;
-    if (negative) {
+    long exponent = number.exponent > exponentLimit    ? exponentLimit
+                    : number.exponent < -exponentLimit ? -exponentLimit
+                                                       : number.exponent;
+    if (number.negative) {
         *out++ = '-';
     }
-    memcpy(out, digits, static_cast<size_t>(count));
-    out += count;
+    memcpy(out, number.digits, static_cast<size_t>(number.count));
+    out += number.count;
     *out++ = 'e';
     if (exponent < 0) {
         *out++ = '-';
@@ -225,10 +228,26 @@ const char* scanNumber(const char* text, char* plainForm, size_t plainCapacity) 
         reversed[n++] = static_cast<char>('0' + exponent % 10);
         exponent /= 10;
     } while (exponent > 0);
-    while (n > 0 && out < end - 1) {
+    while (n > 0) {
         *out++ = reversed[--n];
     }
     *out = 0;
+}
+
+// The number at the start of `text` in its plain form; where it ends, or
+// null when there is none.
+const char* scanNumber(const char* text, char* plainForm) {
+    decimalNumber number;
+    const char* at = text;
+    if (*at == '+' || *at == '-') {
+        number.negative = *at == '-';
+        ++at;
+    }
+    at = scanMantissa(at, &number);
+    at = at ? scanExponent(at, &number) : nullptr;
+    if (at) {
+        writePlainForm(number, plainForm);
+    }
     return at;
 }
 
@@ -288,9 +307,8 @@ numberQuantity numberQuantityOfUnit(const char* unit) {
 }
 
 bool numberTextRead(const char* text, numberQuantity quantity, double* value) {
-    // Sign, digits, 'e', exponent sign, exponent and terminator.
-    char plainForm[1 + keptDigits + 1 + 1 + 1 + 8 + 1];
-    const char* at = scanNumber(text, plainForm, sizeof plainForm);
+    char plainForm[plainFormCapacity];
+    const char* at = scanNumber(text, plainForm);
     if (!at) {
         return false;
     }

@@ -5,7 +5,7 @@
 # (macOS 11 on, with the ad-hoc signature Apple Silicon requires, its page
 # hashes recomputed) each export only the entry points and the text parser
 # and load nothing but libSystem, beside the Info.plist and PkgInfo of the
-# native build. The allowed imports are the names in
+# native build; the LV2 and CLAP bundles likewise. The allowed imports are the names in
 # cmake/macos-shim/libSystem.tbd: any other one fails the link.
 # Then it runs each slice's code here through our Mach-O loader (tests/macho),
 # the arm64 one under qemu-aarch64, and compares what it computes with the
@@ -145,6 +145,34 @@ for arch in x86_64 arm64; do
 done
 check "LV2 arm64: an ad-hoc signature whose page hashes match the file" \
     python3 "$signature_check" "$slices/lv2-arm64"
+
+# The CLAP bundle: one universal binary under its own identifier, so that a
+# host loading the VST 3 bundle too finds two bundles.
+clap_bundle="$build/tl_example_fx_hs1.clap"
+clap_binary="$clap_bundle/Contents/MacOS/tl_example_fx_hs1"
+for arch in x86_64 arm64; do
+    "$lipo" "$clap_binary" -thin "$arch" -output "$slices/clap-$arch"
+done
+check "CLAP: the binary is a universal binary of x86_64 and arm64" \
+    same "$("$lipo" -archs "$clap_binary" | xargs)" "x86_64 arm64"
+check "CLAP: Info.plist names the executable" \
+    grep -q '<string>tl_example_fx_hs1</string>' "$clap_bundle/Contents/Info.plist"
+check "CLAP: Info.plist's identifier is the VST 3 bundle's with .clap" \
+    grep -q "<string>$(product_fact HS1_BUNDLE_IDENTIFIER).clap</string>" \
+    "$clap_bundle/Contents/Info.plist"
+check "CLAP: PkgInfo is exactly BNDL???? without a newline" \
+    same "$(od -An -c "$clap_bundle/Contents/PkgInfo" | tr -s ' ')" " B N D L ? ? ? ?"
+for arch in x86_64 arm64; do
+    slice="$slices/clap-$arch"
+    check "CLAP $arch: runs on macOS ${minimum[$arch]} and later" \
+        same "$(minimum_os "$slice")" "${minimum[$arch]}"
+    check "CLAP $arch: exports exactly clap_entry" \
+        same "$(exported_symbols "$slice")" "_clap_entry "
+    check "CLAP $arch: loads no library but libSystem" \
+        same "$(libraries_used "$slice")" "/usr/lib/libSystem.B.dylib "
+done
+check "CLAP arm64: an ad-hoc signature whose page hashes match the file" \
+    python3 "$signature_check" "$slices/clap-arm64"
 summary "macOS bundle checks" || exit 1
 
 step "the macOS module's x86_64 slice run through our Mach-O loader"
@@ -155,7 +183,7 @@ if [ ! -f "$linux_build/CMakeCache.txt" ]; then
         -DHS1_WERROR=ON
 fi
 timeout 600 cmake --build "$linux_build" -j "$HS1_JOBS" \
-    --target hs1_macho_tests hs1_macho_proxy render_reference
+    --target hs1_macho_tests hs1_macho_proxy render_reference render_reference_clap
 HS1_MACOS_BUNDLE="$bundle" timeout 120 "$linux_build/tests/macho/hs1_macho_tests"
 
 # The long render of the Linux build, rendered again by the macOS code behind
@@ -170,6 +198,9 @@ if [ ! -f "$reference" ]; then
 fi
 HS1_MACHO_MODULE="$binary" timeout 120 "$render" "$linux_build/tests/macho/hs1_macho_proxy.so" \
     --compare "$reference"
+# The CLAP plug-in's x86_64 slice renders the same session to the same bits.
+HS1_MACHO_MODULE="$clap_binary" timeout 120 "$linux_build/tests/render/render_reference_clap" \
+    "$linux_build/tests/macho/hs1_macho_proxy.so" --compare "$reference"
 # The LV2 plug-in's x86_64 slice against the Linux VST 3 module, to the bit.
 timeout 600 cmake --build "$linux_build" -j "$HS1_JOBS" --target hs1_lv2_run_tests
 HS1_MACHO_MODULE="$lv2_binary" HS1_LV2_MODULE="$linux_build/tests/macho/hs1_macho_proxy.so" \
@@ -185,11 +216,14 @@ if [ ! -f "$arm_build/CMakeCache.txt" ]; then
         -DHS1_WERROR=ON -DCMAKE_TOOLCHAIN_FILE="$HS1_ROOT/cmake/aarch64-linux.cmake"
 fi
 timeout 600 cmake --build "$arm_build" -j "$HS1_JOBS" \
-    --target hs1_macho_tests hs1_macho_proxy render_reference
+    --target hs1_macho_tests hs1_macho_proxy render_reference render_reference_clap
 qemu=(qemu-aarch64 -L /usr/aarch64-linux-gnu)
 HS1_MACOS_BUNDLE="$bundle" timeout 300 "${qemu[@]}" "$arm_build/tests/macho/hs1_macho_tests"
 HS1_MACHO_MODULE="$binary" timeout 300 "${qemu[@]}" "$arm_build/tests/render/render_reference" \
     "$arm_build/tests/macho/hs1_macho_proxy.so" --compare "$reference"
+HS1_MACHO_MODULE="$clap_binary" timeout 300 "${qemu[@]}" \
+    "$arm_build/tests/render/render_reference_clap" "$arm_build/tests/macho/hs1_macho_proxy.so" \
+    --compare "$reference"
 timeout 600 cmake --build "$arm_build" -j "$HS1_JOBS" --target hs1_lv2_run_tests
 HS1_MACHO_MODULE="$lv2_binary" HS1_LV2_MODULE="$arm_build/tests/macho/hs1_macho_proxy.so" \
     timeout 300 "${qemu[@]}" "$arm_build/tests/lv2/hs1_lv2_run_tests"
