@@ -11,12 +11,15 @@
 #      texts, presets, bypass, file picker and drop, keyboard and labels; the
 #      audio worklet in an OfflineAudioContext bit-identical to the native
 #      build; the downloaded WAV equal to hs1-render --float's; the curve
-#      drawn where the settings put it; a narrow window.
+#      drawn where the settings put it; a narrow window;
+#   c. the same in Debian's Firefox ESR, through puppeteer's WebDriver BiDi,
+#      but for the downloads (puppeteer cannot direct Firefox's) and for
+#      playing where its headless audio does not run (each says so).
 # Logs, renders and screenshots are kept in build-web/.
 source "$(dirname "$0")/../lib.sh"
 source "$HS1_ROOT/scripts/checks.sh"
 
-ensure_packages emscripten chromium
+ensure_packages emscripten chromium firefox-esr
 # Node.js may come from elsewhere than Debian (with its own npm): only a
 # machine without it gets Debian's.
 command -v node >/dev/null && command -v npm >/dev/null || ensure_packages nodejs npm
@@ -46,6 +49,9 @@ step "b. the page in Chromium $(chromium --version 2>/dev/null | sed 's/^Chromiu
 if (cd "$HS1_ROOT/web/tests" && npm ci --no-audit --no-fund --ignore-scripts) >"$out/npm.log" 2>&1; then
     counted timeout 600 node "$HS1_ROOT/web/tests/browser_test.mjs" "$build/web" "$out/ref" \
         "$build/tools/hs1-render/hs1-render" "$build/tl_example_fx_hs1.vst3" "$out"
+    step "c. the page in $(firefox-esr --version 2>/dev/null)"
+    counted timeout 600 node "$HS1_ROOT/web/tests/browser_test.mjs" "$build/web" "$out/ref" \
+        "$build/tools/hs1-render/hs1-render" "$build/tl_example_fx_hs1.vst3" "$out/firefox" firefox
 else
     tail -n 20 "$out/npm.log"
     fail "npm ci of puppeteer-core in web/tests"

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The page in Debian's headless Chromium:
-//   node browser_test.mjs SITE_DIR REFERENCE_DIR HS1_RENDER PLUGIN OUT_DIR
+//   node browser_test.mjs SITE_DIR REFERENCE_DIR HS1_RENDER PLUGIN OUT_DIR [firefox]
 // Checks, each printed as a PASS or FAIL line: the page loads with no
 // console error and no request beyond its own files; the controls, texts,
 // presets, bypass and file input (picker and drop) work, with keyboard and
@@ -17,7 +17,10 @@ import { serve } from './serve.mjs';
 
 const { analogShelfDb } = await import(new URL('../site/response.js', import.meta.url));
 
-const [site, refs, render, plugin, out] = process.argv.slice(2).map((p) => resolve(p));
+const [site, refs, render, plugin, out] = process.argv.slice(2, 7).map((p) => resolve(p));
+// Chromium, or Firefox ESR where its name is given (it has no download
+// control through puppeteer: its downloads are not checked).
+const kind = process.argv[7] === 'firefox' ? 'firefox' : 'chromium';
 rmSync(join(out, 'downloads'), { recursive: true, force: true });
 mkdirSync(join(out, 'downloads'), { recursive: true });
 
@@ -37,11 +40,13 @@ async function guarded(what, body) {
 }
 
 const server = await serve({ '/ref/': refs, '/': site });
-const { page, blocked, errors, close, browser } = await launch(server.origin);
+const { page, blocked, errors, close, browser } = await launch(server.origin, kind);
 await page.setViewport({ width: 1000, height: 1400 });
-const session = await browser.target().createCDPSession();
-await session.send('Browser.setDownloadBehavior',
-    { behavior: 'allow', downloadPath: join(out, 'downloads'), eventsEnabled: true });
+if (kind === 'chromium') {
+    const session = await browser.target().createCDPSession();
+    await session.send('Browser.setDownloadBehavior',
+        { behavior: 'allow', downloadPath: join(out, 'downloads'), eventsEnabled: true });
+}
 
 await guarded('the page loads', async () => {
     await page.goto(`${server.origin}/index.html`);
@@ -54,8 +59,9 @@ await guarded('the page loads', async () => {
 const value = (selector) => page.$eval(selector, (e) => e.value);
 const attribute = (selector, name) => page.$eval(selector, (e, n) => e.getAttribute(n), name);
 async function typeInto(selector, text) {
-    await page.click(selector, { clickCount: 3 });
-    await page.keyboard.press('Backspace');
+    await page.$eval(selector, (e) => {
+        e.value = '';
+    });
     await page.type(selector, text);
     await page.keyboard.press('Enter');
 }
@@ -314,6 +320,10 @@ async function renderAndCompare(what, settings, inputPath) {
 }
 
 await guarded('render and download', async () => {
+    if (kind !== 'chromium') {
+        console.log(`skipped: render and download in ${kind} (puppeteer cannot direct its downloads)`);
+        return;
+    }
     await renderAndCompare('the demo', ['2000', '6']);
     // Files through the picker: stereo float and mono 16-bit, at 44100 Hz.
     const stereo = join(out, 'stereo-float.wav');
@@ -425,6 +435,21 @@ await guarded('curve', async () => {
 // --- Playing --------------------------------------------------------------------
 
 await guarded('playing', async () => {
+    // Whether this browser's headless audio runs at all: a bare context's
+    // clock, with nothing of ours in it.
+    const clock = await page.evaluate(async () => {
+        const context = new AudioContext();
+        const wait = (ms) => new Promise((r) => setTimeout(r, ms));
+        await Promise.race([context.resume().catch(() => null), wait(500)]);
+        await wait(500);
+        const time = context.currentTime;
+        context.close().catch(() => null);
+        return time;
+    });
+    if (clock === 0) {
+        console.log(`skipped: playing in ${kind} (its headless audio does not run: a bare AudioContext's clock stays at 0)`);
+        return;
+    }
     await page.click('#play');
     await new Promise((r) => setTimeout(r, 1500));
     const level = Number(await value('#meter-left'));
