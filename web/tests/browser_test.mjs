@@ -14,6 +14,7 @@ import { mkdirSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'nod
 import { join, resolve } from 'node:path';
 import { launch } from './browser.mjs';
 import { serve } from './serve.mjs';
+import { check, failed, headerPresets } from './report.mjs';
 
 const { analogShelfDb } = await import(new URL('../site/response.js', import.meta.url));
 
@@ -24,13 +25,6 @@ const kind = process.argv[7] === 'firefox' ? 'firefox' : 'chromium';
 rmSync(join(out, 'downloads'), { recursive: true, force: true });
 mkdirSync(join(out, 'downloads'), { recursive: true });
 
-let failures = 0;
-function check(what, ok, detail = '') {
-    console.log(`${ok ? 'PASS' : 'FAIL'} ${what}${!ok && detail ? `: ${detail}` : ''}`);
-    if (!ok) {
-        ++failures;
-    }
-}
 async function guarded(what, body) {
     try {
         await body();
@@ -105,12 +99,11 @@ await guarded('controls', async () => {
     // Every factory preset sets both texts to its values.
     const presets = await page.$$eval('#preset option', (options) =>
         options.filter((o) => o.value !== '').map((o) => [o.value, o.textContent]));
-    const header = readFileSync(new URL('../../params/factory_presets.h', import.meta.url), 'utf8');
-    const listed = [...header.matchAll(/HS1_PRESET\("([^"]*)", ([-0-9.]+), ([-0-9.]+)\)/g)];
+    const listed = headerPresets();
     const bad = [];
     for (const [i, [option, label]] of presets.entries()) {
         await page.select('#preset', option);
-        const [, name, cutoff, gain] = listed[i] || [];
+        const [name, cutoff, gain] = listed[i] || [];
         const shown = [await value('#cutoff-text'), await value('#gain-text')];
         if (label !== name || Number.parseFloat(shown[0]) !== Number(cutoff) ||
             Number.parseFloat(shown[1]) !== Number(gain)) {
@@ -481,4 +474,4 @@ check('a request outside the page is blocked and reported', blocked.includes(out
 
 await close();
 await server.close();
-process.exitCode = failures === 0 ? 0 : 1;
+process.exitCode = failed() === 0 ? 0 : 1;

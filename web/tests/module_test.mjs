@@ -6,18 +6,12 @@
 import { readFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
+import { check, failed, headerPresets } from './report.mjs';
 
 const [site, refs] = process.argv.slice(2).map((p) => resolve(p));
 const hs1 = await import(pathToFileURL(join(site, 'hs1.js')));
 const exports = hs1.instantiate(new WebAssembly.Module(readFileSync(join(site, 'hs1.wasm'))));
 
-let failures = 0;
-function check(what, ok, detail = '') {
-    console.log(`${ok ? 'PASS' : 'FAIL'} ${what}${!ok && detail ? `: ${detail}` : ''}`);
-    if (!ok) {
-        ++failures;
-    }
-}
 
 const floats = (path) => {
     const bytes = readFileSync(path);
@@ -165,12 +159,10 @@ for (const name of JSON.parse(readFileSync(join(refs, 'cases.json'), 'utf8'))) {
 // The presets: the list of params/factory_presets.h, as the module has it.
 {
     const presets = hs1.factoryPresets(exports);
-    const header = readFileSync(new URL('../../params/factory_presets.h', import.meta.url), 'utf8');
-    const listed = [...header.matchAll(/HS1_PRESET\("([^"]*)", ([-0-9.]+), ([-0-9.]+)\)/g)].map(
-        (m) => `${m[1]}|${Number(m[2])}|${Number(m[3])}`);
+    const listed = headerPresets().map((p) => p.join('|'));
     const got = presets.map((p) => `${p.label}|${p.cutoff}|${p.gain}`);
     check(`factory presets: the module's ${got.length} are the header's`,
           JSON.stringify(got) === JSON.stringify(listed), `${got.join(', ')} vs ${listed.join(', ')}`);
 }
 
-process.exitCode = failures === 0 ? 0 : 1;
+process.exitCode = failed() === 0 ? 0 : 1;

@@ -97,13 +97,21 @@ std::vector<float> render(const Case& c, bool flushToZero) {
     return output;
 }
 
-bool writeFloats(const std::string& path, const std::vector<float>& samples) {
+bool writeBytes(const std::string& path, const void* data, size_t size) {
     FILE* file = fopen(path.c_str(), "wb");
     if (!file) {
         return false;
     }
-    bool ok = fwrite(samples.data(), sizeof(float), samples.size(), file) == samples.size();
+    bool ok = fwrite(data, 1, size, file) == size;
     return fclose(file) == 0 && ok;
+}
+
+bool writeFloats(const std::string& path, const std::vector<float>& samples) {
+    return writeBytes(path, samples.data(), samples.size() * sizeof(float));
+}
+
+bool writeText(const std::string& path, const std::string& text) {
+    return writeBytes(path, text.data(), text.size());
 }
 
 std::string hex64(double value) {
@@ -117,15 +125,6 @@ std::string hex32(float value) {
     char text[16];
     snprintf(text, sizeof text, "%08x", std::bit_cast<uint32_t>(value));
     return text;
-}
-
-bool writeText(const std::string& path, const std::string& text) {
-    FILE* file = fopen(path.c_str(), "wb");
-    if (!file) {
-        return false;
-    }
-    bool ok = fwrite(text.data(), 1, text.size(), file) == text.size();
-    return fclose(file) == 0 && ok;
 }
 
 bool writeCase(const std::string& dir, const Case& c) {
