@@ -14,6 +14,21 @@
 
 #define HS1_WEB_EXPORT extern "C" __attribute__((used, visibility("default")))
 
+namespace {
+
+const char* const names[2] = {HS1_CUTOFF_NAME, HS1_GAIN_NAME};
+const char* const units[2] = {HS1_CUTOFF_UNIT, HS1_GAIN_UNIT};
+
+// The one text buffer the page writes typed texts into and reads shown texts
+// from, UTF-8 and zero terminated.
+char text[numberTextCapacity];
+
+bool known(int32_t index) {
+    return index == 0 || index == 1;
+}
+
+} // namespace
+
 // A filter at `rate` Hz with the defaults, or null for a rate the filter
 // cannot run at or when memory is short.
 HS1_WEB_EXPORT webFilter* hs1_create(float rate) {
@@ -56,7 +71,7 @@ HS1_WEB_EXPORT int32_t hs1_set_plain(webFilter* filter, int32_t index, double pl
 
 // The plain value the filter has for parameter `index`.
 HS1_WEB_EXPORT float hs1_value(const webFilter* filter, int32_t index) {
-    return index == 0 || index == 1 ? filter->held[index] : 0.0f;
+    return known(index) ? filter->held[index] : 0.0f;
 }
 
 HS1_WEB_EXPORT void hs1_reset(webFilter* filter) {
@@ -69,27 +84,12 @@ HS1_WEB_EXPORT void hs1_process(webFilter* filter, int32_t count) {
 
 // The mapping between normalized and plain values, neither clamped.
 HS1_WEB_EXPORT double hs1_to_plain(int32_t index, double normalized) {
-    return index == 0 || index == 1 ? parameterToPlain(&parameterInData[index], normalized) : 0.0;
+    return known(index) ? parameterToPlain(&parameterInData[index], normalized) : 0.0;
 }
 
 HS1_WEB_EXPORT double hs1_to_normalized(int32_t index, double plain) {
-    return index == 0 || index == 1 ? parameterToNormalized(&parameterInData[index], plain) : 0.0;
+    return known(index) ? parameterToNormalized(&parameterInData[index], plain) : 0.0;
 }
-
-namespace {
-
-const char* const names[2] = {HS1_CUTOFF_NAME, HS1_GAIN_NAME};
-const char* const units[2] = {HS1_CUTOFF_UNIT, HS1_GAIN_UNIT};
-
-// The one text buffer the page writes typed texts into and reads shown texts
-// from, UTF-8 and zero terminated.
-char text[numberTextCapacity];
-
-bool known(int32_t index) {
-    return index == 0 || index == 1;
-}
-
-} // namespace
 
 HS1_WEB_EXPORT const char* hs1_name(int32_t index) {
     return known(index) ? names[index] : "";

@@ -114,7 +114,7 @@ void webFilterStart(webFilter* filter, float rate) {
 }
 
 bool webFilterSetPlain(webFilter* filter, int32_t index, double plain) {
-    if (index < 0 || index > 1) {
+    if (index != 0 && index != 1) {
         return false;
     }
     const paramData* record = &parameterInData[index];
@@ -126,7 +126,7 @@ bool webFilterSetPlain(webFilter* filter, int32_t index, double plain) {
 }
 
 bool webFilterSet(webFilter* filter, int32_t index, double normalized) {
-    return index >= 0 && index <= 1 &&
+    return (index == 0 || index == 1) &&
            webFilterSetPlain(filter, index, parameterToPlain(&parameterInData[index], normalized));
 }
 
