@@ -190,7 +190,6 @@ await guarded('worklet reference', async () => {
     // Bypassed: the input, at the loudness of what the filter plays. Three
     // seconds of noise at +12 dB above 1 kHz, the last one compared.
     const [wet, bypassed, dry] = await page.evaluate(async () => {
-        const hs1 = await import('./hs1.js');
         const module = await WebAssembly.compile(await (await fetch('hs1.wasm')).arrayBuffer());
         const rate = 48000;
         const input = new Float32Array(3 * rate).map(() => Math.random() - 0.5);
@@ -208,7 +207,6 @@ await guarded('worklet reference', async () => {
             source.start(0);
             return Array.from((await context.startRendering()).getChannelData(0).subarray(2 * rate));
         };
-        void hs1;
         return [await run(0), await run(1), Array.from(input.subarray(2 * rate))];
     });
     const rms = (v) => Math.sqrt(v.reduce((sum, a) => sum + a * a, 0) / v.length);
