@@ -74,7 +74,10 @@ void dspProcess(dspCoeffs* coeffs, dspState* state, float* const* inputs, float*
     // is the sequence of tl_hs1_tick (coefficient update, lowpass tick, gain
     // steps and mix), so the results are the same bits.
     tl_lp1_coeffs lp = coeffs->lp;
-    tl_lp1_state lp_state = state->lp;
+    // Field by field: copied whole, the memory is 8 bytes to the compiler
+    // for WebAssembly, which then carries it from sample to sample as
+    // integers, converting twice per sample on the filter's critical path.
+    tl_lp1_state lp_state{state->lp.y_prev, state->lp.v_prev};
     tl_hs1_smoothed_gain dry = coeffs->dry_gain;
     tl_hs1_smoothed_gain wet = coeffs->lp_gain;
     // Settled: the targets stay fixed for the rest of the block, so every
@@ -93,7 +96,8 @@ void dspProcess(dspCoeffs* coeffs, dspState* state, float* const* inputs, float*
     coeffs->lp = lp;
     coeffs->dry_gain.current = dry.current;
     coeffs->lp_gain.current = wet.current;
-    state->lp = lp_state;
+    state->lp.y_prev = lp_state.y_prev;
+    state->lp.v_prev = lp_state.v_prev;
     // One non-finite input sample leaves the memory non-finite, and with it
     // every later sample: the next block starts from silence instead. Only
     // blocks whose output is already non-finite change.

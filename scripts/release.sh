@@ -7,6 +7,7 @@
 #   tl_example_fx_hs1-<version>-windows.zip  the Windows bundles (VST 3, LV2), the CLAP file
 #                                            and the README
 #   tl_example_fx_hs1-<version>-macos.zip    the macOS bundles (VST 3, LV2, CLAP) and the README
+#   tl_example_fx_hs1-<version>-web.zip      the web page, its script and the filter as WebAssembly
 #   SHA256SUMS
 # The same commit gives the same bytes: every time comes from
 # SOURCE_DATE_EPOCH (by default the commit's), no build path reaches a binary,
@@ -22,7 +23,7 @@ version="$(release_version)"
 step "packages"
 ensure_build_packages
 ensure_packages git dpkg-dev zip libsndfile1-dev libcli11-dev libsoxr-dev help2man pkg-config \
-    g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 clang lld llvm
+    g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 clang lld llvm emscripten
 
 if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
     SOURCE_DATE_EPOCH="$(git -C "$HS1_ROOT" log -1 --format=%ct 2>/dev/null)" ||
@@ -112,6 +113,10 @@ step "macOS"
     -DCMAKE_TOOLCHAIN_FILE="$HS1_ROOT/cmake/macos-cross.cmake" -- tl_example_fx_hs1 tl_example_fx_hs1_lv2 \
     tl_example_fx_hs1_clap)
 
+step "web"
+bash "$HS1_ROOT/web/build.sh" "$builds/web" >"$builds/web.build.log" ||
+    { cat "$builds/web.build.log"; exit 1; }
+
 step "artefacts in $dist"
 mkdir -p "$dist"
 rm -f "$dist"/tl-example-fx-hs1_*.deb "$dist"/tl_example_fx_hs1-*.zip "$dist/SHA256SUMS"
@@ -147,6 +152,13 @@ for platform in windows macos; do
     bash "$release/make-zip.sh" "$dist/tl_example_fx_hs1-$version-$platform.zip" "$stage/$platform"
     echo "$dist/tl_example_fx_hs1-$version-$platform.zip"
 done
+
+# The page as built: its files at the archive's root, ready for any static
+# server.
+mkdir -p "$stage/web"
+cp -R "$builds/web/." "$stage/web/"
+bash "$release/make-zip.sh" "$dist/tl_example_fx_hs1-$version-web.zip" "$stage/web"
+echo "$dist/tl_example_fx_hs1-$version-web.zip"
 
 (cd "$dist" && find . -maxdepth 1 -type f \( -name 'tl-example-fx-hs1_*.deb' -o -name 'tl_example_fx_hs1-*.zip' \) \
     -printf '%P\n' | LC_ALL=C sort | xargs -d '\n' sha256sum >SHA256SUMS)

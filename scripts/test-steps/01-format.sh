@@ -24,7 +24,8 @@ echo "format: $((${#files[@]} - unformatted)) passed, $unformatted failed"
 # Every source file, scripts and build files included, names its license
 # (LICENSE) in an SPDX line within its first three lines.
 mapfile -d '' sources < <(git ls-files -z -- '*.h' '*.cpp' '*.cmake' '*CMakeLists.txt' '*.sh' '*.py' \
-    '*.lua' '*.ttl.in' '*.1' .ci/run cmake/macos-shim/bin/lipo cmake/macos-shim/include/bit)
+    '*.lua' '*.ttl.in' '*.1' '*.js' '*.mjs' '*.html' '*.css' .ci/run cmake/macos-shim/bin/lipo \
+    cmake/macos-shim/include/bit web/shim/bit)
 unlicensed=()
 for file in "${sources[@]}"; do
     head -n 3 "$file" | grep -q 'SPDX-License-Identifier: MIT' || unlicensed+=("$file")

@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: MIT
-// The built-in demo input: six seconds of stereo, a sustained A major chord
-// with a bright overtone, and short noise bursts that alternate between the
-// channels, so a high shelf is heard on both the tones and the hiss.
+// The built-in demo input (demo_frames.h) as a source of hs1-render.
 #pragma once
 
 #include "audio_file.h"
+#include "demo_frames.h"
 
 class DemoSignal : public AudioSource {
   public:
@@ -18,10 +17,8 @@ class DemoSignal : public AudioSource {
     int64_t read(float* interleaved, int64_t count) override;
 
   private:
-    float noise();
-
     int rate_;
     int64_t frames_;
     int64_t position_ = 0;
-    uint32_t noiseState_ = 0x9E3779B9u;
+    uint32_t noiseState_ = demoNoiseSeed;
 };
