@@ -33,7 +33,13 @@ exports=(hs1_create hs1_destroy hs1_input hs1_output hs1_block_max hs1_set hs1_s
     hs1_name hs1_unit hs1_range hs1_text hs1_text_capacity hs1_format hs1_read)
 exported="$(printf '"_%s",' "${exports[@]}")"
 
-# A fresh folder: nothing of an earlier build stays in the page.
+# A fresh folder: nothing of an earlier build stays in the page. Only a
+# folder that holds an earlier build (or nothing) is cleared, so that a
+# mistyped argument can never empty another folder.
+if [ -d "$out" ] && [ -n "$(ls -A "$out")" ] && [ ! -f "$out/hs1.wasm" ]; then
+    echo "web: $out holds files but no earlier page build; name an empty or new folder" >&2
+    exit 1
+fi
 rm -rf "$out"
 mkdir -p "$out"
 # Strict IEEE single precision as in the native build (WebAssembly has no

@@ -2,10 +2,11 @@
 # SPDX-License-Identifier: MIT
 # cmake --install of a built tree, into temporary folders only, for the way
 # the tree is configured:
-#   install_test.sh BUILD_DIR HS1_VST3_INSTALL_DIR HS1_LV2_INSTALL_DIR MODULEINFO_TOOL
-# Both folders empty: every bundle goes to the installing user's folders
-# ($HOME/.vst3, $HOME/.lv2, the presets to $HOME/.vst3/presets), and an
-# install without HOME fails with a clear message. Otherwise each bundle
+#   install_test.sh BUILD_DIR HS1_VST3_INSTALL_DIR HS1_LV2_INSTALL_DIR HS1_CLAP_INSTALL_DIR MODULEINFO_TOOL
+# Every folder empty: every format goes to the installing user's folders
+# ($HOME/.vst3, $HOME/.lv2, $HOME/.clap, the presets to
+# $HOME/.vst3/presets), and an install without HOME fails with a clear
+# message. Otherwise each bundle
 # goes to its folder (relative: below --prefix; absolute: as given, below
 # DESTDIR), one left empty to lib/<format> below the prefix, the presets to
 # share/vst3/presets, and nothing into HOME.
@@ -16,10 +17,12 @@ set -euo pipefail
 build="$1"
 vst3_configured="$2"
 lv2_configured="$3"
-moduleinfo="$4"
+clap_configured="$4"
+moduleinfo="$5"
 vst3=tl_example_fx_hs1.vst3
 vst3_binary=Contents/x86_64-linux/tl_example_fx_hs1.so
 lv2=tl_example_fx_hs1.lv2
+clap=tl_example_fx_hs1.clap
 
 tmp="$(mktemp -d /tmp/hs1-install-XXXXXX)"
 trap 'rm -rf "$tmp"' EXIT
@@ -40,10 +43,11 @@ packaged_place() {
     fi
 }
 
-if [ -z "$vst3_configured$lv2_configured" ]; then
+if [ -z "$vst3_configured$lv2_configured$clap_configured" ]; then
     HOME="$tmp/home" cmake --install "$build" >"$tmp/log" 2>&1 || { cat "$tmp/log"; fail "install"; }
     vst3_place="$tmp/home/.vst3"
     lv2_place="$tmp/home/.lv2"
+    clap_place="$tmp/home/.clap"
     presets="$tmp/home/.vst3/presets"
 
     if env -u HOME cmake --install "$build" >"$tmp/nohome.log" 2>&1; then
@@ -57,6 +61,7 @@ else
         { cat "$tmp/log"; fail "install"; }
     vst3_place="$(packaged_place "$vst3_configured" lib/vst3 /usr "$tmp/dest")"
     lv2_place="$(packaged_place "$lv2_configured" lib/lv2 /usr "$tmp/dest")"
+    clap_place="$(packaged_place "$clap_configured" lib/clap /usr "$tmp/dest")"
     presets="$tmp/dest/usr/share/vst3/presets"
     [ ! -e "$tmp/home" ] || fail "an install into a packager's folder wrote into HOME: $(find "$tmp/home" | head -n 3)"
 fi
@@ -74,6 +79,13 @@ if [ -d "$build/$lv2" ]; then
         { cat "$tmp/lv2.diff"; fail "the LV2 bundle in $lv2_place differs from the built one"; }
     [ -x "$lv2_place/$lv2/tl_example_fx_hs1.so" ] || fail "the installed LV2 binary is not executable"
     echo "installed: $lv2_place/$lv2"
+fi
+
+# The CLAP plug-in: one executable file.
+if [ -f "$build/$clap" ]; then
+    [ -x "$clap_place/$clap" ] || fail "no executable CLAP file at $clap_place/$clap"
+    cmp -s "$build/$clap" "$clap_place/$clap" || fail "the installed CLAP file differs from the built one"
+    echo "installed: $clap_place/$clap"
 fi
 
 # The installed VST 3 bundle loads from its new place and reports the same.

@@ -49,8 +49,7 @@ void Lv2RenderPlugin::printInfo() const {
                static_cast<double>(port.def), units.c_str());
     }
     const std::vector<std::string> audio = plugin_.audioPortSymbols();
-    printf("  %-10s %-10s audio input\n  %-10s %-10s audio output\n", audio[0].c_str(), "",
-           audio[1].c_str(), "");
+    printf("  %-21s audio input and output\n", (audio[0] + ", " + audio[1]).c_str());
     std::string presets;
     for (const std::string& label : plugin_.presetLabels()) {
         presets += (presets.empty() ? "" : ", ") + label;
