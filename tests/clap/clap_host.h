@@ -9,16 +9,12 @@
 #include <string.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
-#if defined(_WIN32)
-#include <windows.h>
-#else
-#include <dlfcn.h>
-#endif
-
 #include "clap_abi.h"
+#include "shared_library.h"
 
 inline constexpr clap_id cutoffId = 0x6A566FCD;
 inline constexpr clap_id gainId = 0x686AF6FF;
@@ -30,34 +26,20 @@ class ClapBinary {
 #if defined(HS1_CLAP_BINARY)
     ClapBinary() : ClapBinary(HS1_CLAP_BINARY) {}
 #endif
+    // A relative path is taken from the current directory, never searched
+    // for on the loader's path.
     explicit ClapBinary(const char* path) {
-#if defined(_WIN32)
-        handle_ = LoadLibraryA(path);
-        void* entry =
-            handle_ ? reinterpret_cast<void*>(GetProcAddress(handle_, "clap_entry")) : nullptr;
-#else
-        // A bare file name is one in the current directory, not a library
-        // for the loader to search for.
-        const std::string file = strchr(path, '/') ? path : std::string("./") + path;
-        handle_ = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
-        void* entry = handle_ ? dlsym(handle_, "clap_entry") : nullptr;
-#endif
+        const std::filesystem::path file = std::filesystem::absolute(path);
+        void* entry = library_.open(file) ? library_.symbol("clap_entry") : nullptr;
         entry_ = static_cast<const clap_plugin_entry_t*>(entry);
-        initialised_ =
-            entry_ && clap_version_is_compatible(entry_->clap_version) && entry_->init(path);
+        initialised_ = entry_ && clap_version_is_compatible(entry_->clap_version) &&
+                       entry_->init(file.string().c_str());
     }
     ClapBinary(const ClapBinary&) = delete;
     ClapBinary& operator=(const ClapBinary&) = delete;
     ~ClapBinary() {
         if (initialised_) {
             entry_->deinit();
-        }
-        if (handle_) {
-#if defined(_WIN32)
-            FreeLibrary(handle_);
-#else
-            dlclose(handle_);
-#endif
         }
     }
     // Null when the file, its export or its init failed.
@@ -71,11 +53,7 @@ class ClapBinary {
     }
 
   private:
-#if defined(_WIN32)
-    HMODULE handle_ = nullptr;
-#else
-    void* handle_ = nullptr;
-#endif
+    SharedLibrary library_;
     const clap_plugin_entry_t* entry_ = nullptr;
     bool initialised_ = false;
 };
