@@ -39,11 +39,11 @@ else()
 endif()
 
 # Installs SOURCE (a bundle folder; with CONTENTS what is inside a folder;
-# with BINARY a plug-in that is one file)
-# into the packager's folder that the cache variable VARIABLE names when it
-# is set, else, when another bundle is packaged, into PACKAGED below the
-# prefix, else into the per-user folder: on each platform, an environment
-# variable and a path below it.
+# with BINARY a plug-in that is one file) into the packager's folder that
+# the cache variable VARIABLE names when it is set, else, when another
+# plug-in is packaged, into PACKAGED below the prefix, else into the
+# per-user folder: on each platform, an environment variable and a path
+# below it. WHAT names the folder in the message when that variable is unset.
 function(hs1_install_plugin_part what source variable packaged)
   cmake_parse_arguments(PARSE_ARGV 4 arg "CONTENTS;BINARY" "" "LINUX;MACOS;WINDOWS")
   set(source_item "${source}")
