@@ -12,10 +12,10 @@
 import { execFileSync } from 'node:child_process';
 import { readdirSync, readFileSync, statSync } from 'node:fs';
 import { join, resolve } from 'node:path';
-import { pathToFileURL } from 'node:url';
+import { importPageModule } from '../web/tests/report.mjs';
 
 const [site, native] = process.argv.slice(2).map((p) => resolve(p));
-const hs1 = await import(pathToFileURL(join(site, 'hs1.js')));
+const hs1 = await importPageModule(join(site, 'hs1.js'));
 const exports = hs1.instantiate(new WebAssembly.Module(readFileSync(join(site, 'hs1.wasm'))));
 const rate = 48000;
 const seconds = 10;

@@ -5,11 +5,10 @@
 // hs1_web_reference wrote. Every check prints a PASS or FAIL line.
 import { readFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
-import { pathToFileURL } from 'node:url';
-import { check, failed, headerPresets } from './report.mjs';
+import { check, failed, headerPresets, importPageModule } from './report.mjs';
 
 const [site, refs] = process.argv.slice(2).map((p) => resolve(p));
-const hs1 = await import(pathToFileURL(join(site, 'hs1.js')));
+const hs1 = await importPageModule(join(site, 'hs1.js'));
 const exports = hs1.instantiate(new WebAssembly.Module(readFileSync(join(site, 'hs1.wasm'))));
 
 
