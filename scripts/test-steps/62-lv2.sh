@@ -98,40 +98,8 @@ fi
 
 step "lv2apply against hs1-render"
 # Two seconds of noise and a sweep, as 32-bit float WAV, mono, 48 kHz.
-python3 - "$out/input.wav" <<'PY'
-import math, random, struct, sys
-random.seed(7)
-rate, n = 48000, 96000
-samples = [0.4 * random.uniform(-1, 1) + 0.4 * math.sin(2 * math.pi * (20 + 10000 * i / n) * i / rate)
-           for i in range(n)]
-data = struct.pack(f"<{n}f", *samples)
-fmt = struct.pack("<HHIIHH", 3, 1, rate, rate * 4, 4, 32)
-body = b"WAVE" + b"fmt " + struct.pack("<I", len(fmt)) + fmt + b"data" + struct.pack("<I", len(data)) + data
-open(sys.argv[1], "wb").write(b"RIFF" + struct.pack("<I", len(body)) + body)
-PY
-# The samples of two float WAV files compared bit for bit; prints the first
-# difference.
-same_samples() {
-    python3 - "$1" "$2" <<'PY'
-import struct, sys
-def samples(path):
-    raw = open(path, "rb").read()
-    at = 12
-    while at + 8 <= len(raw):
-        tag, size = raw[at:at + 4], struct.unpack("<I", raw[at + 4:at + 8])[0]
-        if tag == b"data":
-            return raw[at + 8:at + 8 + size]
-        at += 8 + size + (size & 1)
-    sys.exit(f"{path}: no data chunk")
-a, b = samples(sys.argv[1]), samples(sys.argv[2])
-if a == b:
-    sys.exit(0)
-if len(a) != len(b):
-    sys.exit(f"{len(a) // 4} samples against {len(b) // 4}")
-i = next(i for i in range(0, len(a), 4) if a[i:i + 4] != b[i:i + 4])
-sys.exit(f"sample {i // 4} differs: {a[i:i + 4].hex()} against {b[i:i + 4].hex()}")
-PY
-}
+float_wav="$HS1_ROOT/tests/support/float_wav.py"
+python3 "$float_wav" signal 48000 2 "$out/input.wav"
 # Two renders of the input, by the VST 3 and by the LV2 plug-in, compared bit
 # for bit. Arguments: what (for the messages), name (of the files), the VST 3
 # render's hs1-render options, "--", the LV2 render's command with OUT where
@@ -152,7 +120,7 @@ same_renders() {
         ! "${lv2[@]}" >>"$out/$name.log" 2>&1; then
         cat "$out/$name.log"
         fail "rendering $what"
-    elif difference="$(same_samples "$lv2_file" "$vst3_file" 2>&1)"; then
+    elif difference="$(python3 "$float_wav" same "$lv2_file" "$vst3_file" 2>&1)"; then
         pass "the same bits through both formats: $what"
     else
         fail "$what: the LV2 render against the VST 3 one: $difference"
