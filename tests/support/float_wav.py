@@ -2,8 +2,9 @@
 # SPDX-License-Identifier: MIT
 """32-bit float WAV files for the host steps, compared bit for bit.
 
-  float_wav.py signal RATE SECONDS OUT.wav
-      mono noise and a sweep from 20 Hz to 10 kHz, each at 0.4.
+  float_wav.py signal RATE SECONDS OUT.wav [SILENCE_SECONDS]
+      mono noise and a sweep from 20 Hz to 10 kHz, each at 0.4, and after
+      them SILENCE_SECONDS of zeros (none by default).
   float_wav.py same FILE.wav REFERENCE.wav
       exit 0 when the two hold the same samples, bit for bit; else exit 1
       and print the first difference.
@@ -56,13 +57,13 @@ def words(data, channels, channel):
     return every[channel::channels]
 
 
-def signal(rate, seconds, path):
+def signal(rate, seconds, path, silence):
     random.seed(7)
     n = int(rate * seconds)
     write_mono(path, rate, [
         0.4 * random.uniform(-1, 1) + 0.4 * math.sin(2 * math.pi * (20 + 10000 * i / n) * i / rate)
         for i in range(n)
-    ])
+    ] + [0.0] * int(rate * silence))
 
 
 def same(path, reference):
@@ -80,7 +81,8 @@ def same(path, reference):
 def aligned(capture, reference, channel):
     channels, data = read(capture)
     got = words(data, channels, channel)
-    want = words(*read(reference), 0)
+    reference_channels, reference_data = read(reference)
+    want = words(reference_data, reference_channels, 0)
     # +0.0 and -0.0 both pass as silence before the signal starts.
     lead = next((i for i, w in enumerate(want) if w & 0x7FFFFFFF), None)
     if lead is None:
@@ -110,8 +112,8 @@ def aligned(capture, reference, channel):
 
 
 def main(argv):
-    if len(argv) == 5 and argv[1] == "signal":
-        signal(int(argv[2]), float(argv[3]), argv[4])
+    if len(argv) in (5, 6) and argv[1] == "signal":
+        signal(int(argv[2]), float(argv[3]), argv[4], float(argv[5]) if len(argv) == 6 else 0)
         return 0
     if len(argv) == 4 and argv[1] == "same":
         return same(argv[2], argv[3])
