@@ -54,14 +54,29 @@ if [ ! -e /dev/snd/seq ]; then
     fi
 fi
 
+# One run of this step at a time: its JACK server has a fixed name, so that
+# a server that died without unregistering leaves an entry of JACK's shared
+# registry that the next one of that name takes again (the registry holds
+# few servers, and one of another name would never free it).
+exec 9>"/tmp/hs1-qtractor.$(id -u).lock"
+if ! flock -w 600 9; then
+    fail "another run of this step held /tmp/hs1-qtractor.$(id -u).lock for ten minutes"
+    summary qtractor
+    exit 1
+fi
 jack_pid="" qtractor_pid="" capture_pid=""
 host_stop() {
     local pid
-    for pid in "$capture_pid" "$qtractor_pid" "$jack_pid"; do
+    for pid in "$capture_pid" "$qtractor_pid"; do
         [ -z "$pid" ] || kill -KILL "$pid" 2>/dev/null || true
     done
+    # A JACK server ends cleanly on SIGTERM, leaving the registry as it was.
+    if [ -n "$jack_pid" ]; then
+        kill -TERM "$jack_pid" 2>/dev/null || true
+        host_wait "$jack_pid" 10
+    fi
 }
-export JACK_DEFAULT_SERVER="hs1-qtractor-$$" JACK_NO_START_SERVER=1 JACK_NO_AUDIO_RESERVATION=1
+export JACK_DEFAULT_SERVER="hs1-qtractor-$(id -u)" JACK_NO_START_SERVER=1 JACK_NO_AUDIO_RESERVATION=1
 jackd -n "$JACK_DEFAULT_SERVER" -d dummy -r "$rate" -p 1024 >"$work/jackd.log" 2>&1 &
 jack_pid=$!
 jack_ports() {
@@ -112,7 +127,7 @@ PY
 # into $capture; with $save_on_stop set, it saves the session (SIGUSR1)
 # before it is stopped. Returns 0, 2 for Qtractor's crash, 1 for any other
 # failure (scripts/host_attempts.sh).
-session_file="" capture="" save_on_stop=""
+session_file="" capture="" save_on_stop="" plugin_file=""
 qtractor_run() {
     local log="$1"
     rm -rf "$work/home" "$capture"
@@ -127,6 +142,11 @@ qtractor_run() {
         qtractor_verdict "$log"
         return
     fi
+    # The session is loaded once its plug-in is: the loader lists it.
+    for _ in $(seq 1 100); do
+        grep -qs "file=$plugin_file " "$work/loaded.$qtractor_pid" && break
+        sleep 0.1
+    done
     ffmpeg -hide_banner -nostdin -loglevel error -f jack -channels 2 -i hs1-capture -c:a pcm_f32le \
         -y "$capture" >"$log.ffmpeg" 2>&1 &
     capture_pid=$!
@@ -219,6 +239,7 @@ cp "$lv2_session" "$work/lv2-written.qtr"
 fresh_written() {
     cp "$work/lv2-written.qtr" "$lv2_session"
 }
+plugin_file="$work/lv2/tl_example_fx_hs1.lv2/tl_example_fx_hs1.so"
 session_file="$lv2_session" capture="$work/lv2-written.wav" save_on_stop=1
 if host_attempts Qtractor lv2-written fresh_written qtractor_run; then
     played lv2-written "Cutoff=$cutoff" "Gain=$gain"
