@@ -9,12 +9,11 @@
 
 #include <stdio.h>
 
-#include <map>
 #include <string>
 #include <vector>
 
 #include "factory.h"
-#include "fp_mode.h"
+#include "dsp_alone.h"
 #include "interface_calls.h"
 #include "plugin_module.h"
 #include "ids.h"
@@ -27,7 +26,7 @@ namespace {
 
 constexpr ParamID cutoffId = 0x6A566FCD;
 constexpr ParamID gainId = 0x686AF6FF;
-constexpr int valueCount = 64;
+constexpr int valueCount = benchValueCount;
 
 // Normalized values cycled one per block, and the plain floats they become.
 struct Automation {
@@ -49,36 +48,13 @@ struct Automation {
 
 const Automation automation;
 
-void input(std::vector<float>& samples) {
-    for (size_t i = 0; i < samples.size(); ++i) {
-        samples[i] = (i % 7 == 0) ? 0.5f : -0.125f;
-    }
-}
-
 void dspProcessBlocks(benchmark::State& state, bool changing) {
-    const auto block = static_cast<int32>(state.range(0));
-    dspCoeffs coeffs;
-    dspState filter;
-    dspInit(&coeffs);
-    dspSetSampleRate(&coeffs, 48000.0f);
-    dspReset(&coeffs, &filter);
-    std::vector<float> in(static_cast<size_t>(block)), out(in.size());
-    input(in);
-    float* inputs[1] = {in.data()};
-    float* outputs[1] = {out.data()};
-    fpModeSaved hostMode = fpModeEnter(); // as inside process
-    int i = 0;
-    for (auto _ : state) {
+    dspAloneBlocks(state, [changing](dspCoeffs* coeffs, size_t i) {
         if (changing) {
-            dspSetParameter(&coeffs, 0, automation.cutoffPlain[static_cast<size_t>(i)]);
-            dspSetParameter(&coeffs, 1, automation.gainPlain[static_cast<size_t>(i)]);
+            dspSetParameter(coeffs, 0, automation.cutoffPlain[i]);
+            dspSetParameter(coeffs, 1, automation.gainPlain[i]);
         }
-        dspProcess(&coeffs, &filter, inputs, outputs, block);
-        benchmark::DoNotOptimize(out.data());
-        i = (i + 1) % valueCount;
-    }
-    fpModeRestore(hostMode);
-    state.SetItemsProcessed(state.iterations() * block);
+    });
 }
 
 void processCalls(benchmark::State& state, bool changing) {
@@ -95,7 +71,7 @@ void processCalls(benchmark::State& state, bool changing) {
     component->vtbl->setActive(component, 1);
 
     std::vector<float> in(static_cast<size_t>(block)), out(in.size());
-    input(in);
+    benchInput(in);
     ParamValueQueue cutoff(cutoffId), gain(gainId);
     cutoff.add(0, 0.0);
     gain.add(0, 0.0);
@@ -145,49 +121,21 @@ BENCHMARK(BM_ProcessCall)->Arg(32)->Arg(256);
 BENCHMARK(BM_DspProcessNoChange)->Arg(32)->Arg(4096);
 BENCHMARK(BM_ProcessCallNoChange)->Arg(32)->Arg(4096);
 
-// Collects the time per iteration of each run to print the ratios at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            times_[run.benchmark_name()] = run.GetAdjustedRealTime();
-        }
-    }
-    void printRatios() const {
-        printf("\nprocess call / dspProcess alone, same blocks, same run:\n");
-        for (const char* change : {"", "NoChange"}) {
-            for (const char* block : {"32", "256", "4096"}) {
-                double call = timeOf(std::string("BM_ProcessCall") + change + "/" + block);
-                double dsp = timeOf(std::string("BM_DspProcess") + change + "/" + block);
-                if (call > 0 && dsp > 0) {
-                    printf("  %4s-sample blocks%s: %.2fx\n", block,
-                           *change != 0 ? ", no change" : "", call / dsp);
-                }
-            }
-        }
-    }
-
-  private:
-    // The median when repetitions were run, else the single run.
-    double timeOf(const std::string& name) const {
-        auto median = times_.find(name + "_median");
-        auto single = times_.find(name);
-        return median != times_.end()   ? median->second
-               : single != times_.end() ? single->second
-                                        : 0.0;
-    }
-
-    std::map<std::string, double> times_;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatios();
+    printf("\nprocess call / dspProcess alone, same blocks, same run:\n");
+    for (const char* change : {"", "NoChange"}) {
+        for (const char* block : {"32", "256", "4096"}) {
+            reporter.printRatio(std::string(block) + "-sample blocks" +
+                                    (*change != 0 ? ", no change" : ""),
+                                std::string("BM_ProcessCall") + change + "/" + block,
+                                std::string("BM_DspProcess") + change + "/" + block);
+        }
+    }
     benchmark::Shutdown();
     return 0;
 }

@@ -6,7 +6,9 @@
 // the filter's own (dsp/tl_smoother.h: a 5 ms time constant).
 #pragma once
 
-// Symbols name the values in saved LV2 sessions and presets: they never change.
+// Symbols name the values in saved LV2 sessions and presets, ids in VST 3 and
+// CLAP projects and automation: they never change.
+#define HS1_CUTOFF_ID 0x6A566FCDu
 #define HS1_CUTOFF_NAME "Cutoff"
 #define HS1_CUTOFF_SYMBOL "cutoff"
 #define HS1_CUTOFF_UNIT "Hz"
@@ -15,6 +17,7 @@
 #define HS1_CUTOFF_DEFAULT 1000.0
 #define HS1_CUTOFF_LOGARITHMIC 1
 
+#define HS1_GAIN_ID 0x686AF6FFu
 #define HS1_GAIN_NAME "Gain"
 #define HS1_GAIN_SYMBOL "gain"
 #define HS1_GAIN_UNIT "dB"

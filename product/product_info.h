@@ -11,6 +11,7 @@
 #define HS1_BUNDLE_IDENTIFIER "com.kelvaran.tl_example_fx_hs1"
 
 #define HS1_PLUGIN_NAME "Tamberlyn 1st-order high shelf example"
+#define HS1_PLUGIN_DESCRIPTION "A first-order high shelf: cutoff and gain, mono or stereo"
 #define HS1_CONTROLLER_NAME HS1_PLUGIN_NAME " Controller"
 #define HS1_PLUGIN_CATEGORY "Audio Module Class"
 #define HS1_CONTROLLER_CATEGORY "Component Controller Class"

@@ -4,8 +4,9 @@
 # Release (build-release/) and writes into dist/ (HS1_DIST elsewhere):
 #   tl-example-fx-hs1_<version>_amd64.deb    and _arm64.deb when the aarch64
 #                                            cross build is there
-#   tl_example_fx_hs1-<version>-windows.zip  the Windows bundles (VST 3, LV2) and the README
-#   tl_example_fx_hs1-<version>-macos.zip    the macOS bundles (VST 3, LV2) and the README
+#   tl_example_fx_hs1-<version>-windows.zip  the Windows bundles (VST 3, LV2), the CLAP file
+#                                            and the README
+#   tl_example_fx_hs1-<version>-macos.zip    the macOS bundles (VST 3, LV2, CLAP) and the README
 #   SHA256SUMS
 # The same commit gives the same bytes: every time comes from
 # SOURCE_DATE_EPOCH (by default the commit's), no build path reaches a binary,
@@ -63,8 +64,8 @@ step "Linux x86-64"
 configure_and_build "$builds/linux" "$prefix_map -fstack-protector-strong -D_FORTIFY_SOURCE=2" \
     "-Wl,-z,relro -Wl,-z,now" \
     -DHS1_RENDER_DEFAULT_PLUGIN=/usr/lib/vst3/tl_example_fx_hs1.vst3 -DHS1_REQUIRE_RENDER=ON \
-    -- tl_example_fx_hs1 tl_example_fx_hs1_lv2 hs1_moduleinfo hs1-render hs1-render-manual \
-    hs1_vst3_presets
+    -- tl_example_fx_hs1 tl_example_fx_hs1_lv2 tl_example_fx_hs1_clap hs1_moduleinfo hs1-render \
+    hs1-render-manual hs1_vst3_presets
 linux_bundle="$builds/linux/tl_example_fx_hs1.vst3"
 module_version="$(sed -n 's/^ *"Version": "\(.*\)",$/\1/p' "$linux_bundle/Contents/Resources/moduleinfo.json" |
     head -n 1)"
@@ -80,14 +81,16 @@ aarch64_toolchain="${HS1_AARCH64_TOOLCHAIN:-$(find "$HS1_ROOT/cmake" -maxdepth 1
     LC_ALL=C sort | head -n 1)}"
 aarch64_module=""
 aarch64_lv2=""
+aarch64_clap=""
 aarch64_render=""
 if [ -n "$aarch64_toolchain" ]; then
     ensure_packages g++-aarch64-linux-gnu binutils-aarch64-linux-gnu
     configure_and_build "$builds/linux-aarch64" "$prefix_map -fstack-protector-strong -D_FORTIFY_SOURCE=2" \
         "-Wl,-z,relro -Wl,-z,now" -DCMAKE_TOOLCHAIN_FILE="$aarch64_toolchain" \
-        -- tl_example_fx_hs1 tl_example_fx_hs1_lv2
+        -- tl_example_fx_hs1 tl_example_fx_hs1_lv2 tl_example_fx_hs1_clap
     aarch64_module="$builds/linux-aarch64/tl_example_fx_hs1.vst3/Contents/aarch64-linux"
     aarch64_lv2="$builds/linux-aarch64/tl_example_fx_hs1.lv2"
+    aarch64_clap="$builds/linux-aarch64/tl_example_fx_hs1.clap"
     # Only where the cross build makes one.
     aarch64_render="$builds/linux-aarch64/tools/hs1-render/hs1-render"
     [ -x "$aarch64_render" ] || aarch64_render=""
@@ -100,12 +103,14 @@ fi
 step "Windows x86-64"
 # Without a link time in the PE header and without a symbol table.
 configure_and_build "$builds/windows" "$prefix_map" "-Wl,--no-insert-timestamp -s" \
-    -DCMAKE_TOOLCHAIN_FILE="$HS1_ROOT/cmake/mingw-w64.cmake" -- tl_example_fx_hs1 tl_example_fx_hs1_lv2
+    -DCMAKE_TOOLCHAIN_FILE="$HS1_ROOT/cmake/mingw-w64.cmake" -- tl_example_fx_hs1 tl_example_fx_hs1_lv2 \
+    tl_example_fx_hs1_clap
 
 step "macOS"
 # Clang's Darwin driver turns LIBRARY_PATH into linker search paths.
 (unset LIBRARY_PATH && configure_and_build "$builds/macos" "$prefix_map" "" \
-    -DCMAKE_TOOLCHAIN_FILE="$HS1_ROOT/cmake/macos-cross.cmake" -- tl_example_fx_hs1 tl_example_fx_hs1_lv2)
+    -DCMAKE_TOOLCHAIN_FILE="$HS1_ROOT/cmake/macos-cross.cmake" -- tl_example_fx_hs1 tl_example_fx_hs1_lv2 \
+    tl_example_fx_hs1_clap)
 
 step "artefacts in $dist"
 mkdir -p "$dist"
@@ -117,21 +122,22 @@ stage="$builds/stage"
 presets="$builds/linux/vst3-presets"
 bash "$release/make-deb.sh" amd64 "$linux_bundle/Contents/x86_64-linux" \
     "$linux_bundle/Contents/Resources" "$presets" "$builds/linux/tl_example_fx_hs1.lv2" \
-    "$stage/deb-amd64" "$dist" \
+    "$builds/linux/tl_example_fx_hs1.clap" "$stage/deb-amd64" "$dist" \
     "$builds/linux/tools/hs1-render/hs1-render"
 if [ -n "$aarch64_module" ]; then
     # The bundle's Resources serve every architecture.
     bash "$release/make-deb.sh" arm64 "$aarch64_module" "$linux_bundle/Contents/Resources" \
-        "$presets" "$aarch64_lv2" "$stage/deb-arm64" "$dist" ${aarch64_render:+"$aarch64_render"}
+        "$presets" "$aarch64_lv2" "$aarch64_clap" "$stage/deb-arm64" "$dist" \
+        ${aarch64_render:+"$aarch64_render"}
 fi
 
-# Each archive: the VST 3 and LV2 bundle folders as built and the VST 3
-# presets' <vendor> folder in presets/, beside the README (which says where
-# each goes).
+# Each archive: the VST 3 and LV2 bundle folders and the CLAP file (Windows)
+# or bundle (macOS) as built and the VST 3 presets' <vendor> folder in
+# presets/, beside the README (which says where each goes).
 for platform in windows macos; do
     mkdir -p "$stage/$platform/presets"
     cp -R "$builds/$platform/tl_example_fx_hs1.vst3" "$builds/$platform/tl_example_fx_hs1.lv2" \
-        "$stage/$platform/"
+        "$builds/$platform/tl_example_fx_hs1.clap" "$stage/$platform/"
     cp -R "$presets/." "$stage/$platform/presets/"
     cp "$HS1_ROOT/README.md" "$stage/$platform/"
     # Windows knows no executable bit: the module is a DLL like any other.

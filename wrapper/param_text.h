@@ -6,12 +6,8 @@
 #include "module_export.h"
 #include "vst3_abi.h"
 
-// Writes `value` into a String128 (128 units including the terminator):
-// optional '-', the integer digits, '.', two decimals cut off, not rounded
-// ("0.29" shows as "0.28": base-2 values just below a boundary). Values
-// the fixed form cannot hold get short texts instead: "nan", "inf", "-inf",
-// and for integer parts too long for the buffer the scientific form
-// "d.dde<exponent>" with the same truncation (e.g. "1.79e308").
+// Writes `value` into a String128 (128 units including the terminator): the
+// number text of numberTextWrite (params/value_text.h), "1000.00".
 void parameterFormatValue(double value, TChar* string);
 
 // Reads an optional '-', digits, and a '.' followed by more digits. The first

@@ -10,7 +10,7 @@
 
 const ParameterInfo parameterInfo[2] = {
     {
-        .id = 0x6A566FCDu,
+        .id = HS1_CUTOFF_ID,
         .title = HS1_U16(HS1_CUTOFF_NAME),
         .shortTitle = HS1_U16(HS1_CUTOFF_NAME),
         .units = HS1_U16(HS1_CUTOFF_UNIT),
@@ -21,7 +21,7 @@ const ParameterInfo parameterInfo[2] = {
         .flags = kParameterCanAutomate,
     },
     {
-        .id = 0x686AF6FFu,
+        .id = HS1_GAIN_ID,
         .title = HS1_U16(HS1_GAIN_NAME),
         .shortTitle = HS1_U16(HS1_GAIN_NAME),
         .units = HS1_U16(HS1_GAIN_UNIT),

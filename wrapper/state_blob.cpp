@@ -1,19 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "state_blob.h"
 
-#include <string.h>
-
-#include "parameters.h"
-
 namespace {
 
 // The stream's read takes an int32 byte count.
 constexpr int64 maxReadPiece = 0x7FFFFFFF;
-
-// Exponent all ones and a non-zero fraction.
-bool isNaNBits(uint32 bits) {
-    return (bits & 0x7F800000u) == 0x7F800000u && (bits & 0x007FFFFFu) != 0;
-}
 
 } // namespace
 
@@ -62,16 +53,6 @@ bool stateWrite(IBStream* stream, void* blob) {
     return written == stateBlobSize;
 }
 
-bool stateBlobDecode(const void* data, float values[2]) {
-    uint32 bits[2];
-    memcpy(bits, data, sizeof bits);
-    if (isNaNBits(bits[0]) || isNaNBits(bits[1])) {
-        return false;
-    }
-    memcpy(values, bits, sizeof bits);
-    return true;
-}
-
 bool stateLoad(IBStream* stream, stateLengthRule rule, double values[2]) {
     void* blob = nullptr;
     int64 length = 0;
@@ -80,14 +61,7 @@ bool stateLoad(IBStream* stream, stateLengthRule rule, double values[2]) {
     }
     bool lengthOk =
         rule == stateLengthRule::exact ? length == stateBlobSize : length >= stateBlobSize;
-    float raw[2];
-    bool valid = lengthOk && stateBlobDecode(blob, raw);
+    bool valid = lengthOk && stateBlobValues(blob, values);
     free(blob);
-    if (!valid) {
-        return false;
-    }
-    for (size_t k = 0; k < 2; ++k) {
-        values[k] = parameterAdjust(&parameterInData[k], static_cast<double>(raw[k]));
-    }
-    return true;
+    return valid;
 }

@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: MIT
-// The processor's persistent state, 8 bytes: Cutoff then Gain as native
-// (little-endian) float32 plain values. No header, no version.
+// The processor's persistent state through VST 3 streams: the 8 bytes of
+// params/state_layout.h.
 #pragma once
 
 #include <stdlib.h> // free(), which releases stateRead's buffer
 
+#include "state_layout.h"
 #include "vst3_abi.h"
 
-inline constexpr int32 stateBlobSize = 8;
+inline constexpr int32 stateBlobSize = static_cast<int32>(stateLayoutBytes);
 
 // Reads the whole stream, from position 0 to its end whatever its current
 // position: seek to the end, tell, seek to the start, then reads of at most
@@ -23,12 +24,6 @@ bool stateRead(IBStream* stream, void** data, int64* length);
 // written; nothing is retried. `blob` is the caller's staging copy of its
 // two float32 values in blob order.
 bool stateWrite(IBStream* stream, void* blob);
-
-// The two float32 values of the first 8 bytes of `data`, or false (and
-// `values` untouched) if either is a NaN. The values are raw: each reader
-// checks its own length rule first and passes each value, widened to
-// double, through parameterAdjust.
-bool stateBlobDecode(const void* data, float values[2]);
 
 // How many bytes a reader accepts: the processor takes exactly the blob, the
 // controller also a longer stream, of which it reads the first 8 bytes.

@@ -1,5 +1,5 @@
 # SPDX-License-Identifier: MIT
-# make-deb.sh ARCH MODULE_DIR RESOURCES_DIR PRESETS_DIR LV2_BUNDLE WORK OUT [RENDER]
+# make-deb.sh ARCH MODULE_DIR RESOURCES_DIR PRESETS_DIR LV2_BUNDLE CLAP_FILE WORK OUT [RENDER]
 # Builds the Debian package of one architecture (amd64, arm64) into OUT:
 #   /usr/lib/vst3/tl_example_fx_hs1.vst3/Contents/<MODULE_DIR's name>/ the module
 #   /usr/lib/vst3/tl_example_fx_hs1.vst3/Contents/Resources/  RESOURCES_DIR's files
@@ -7,6 +7,7 @@
 #                                      (PRESETS_DIR holds the <vendor> folder)
 #   /usr/lib/lv2/tl_example_fx_hs1.lv2/  LV2_BUNDLE's Turtle and binary, when
 #                                         LV2_BUNDLE is not empty
+#   /usr/lib/clap/tl_example_fx_hs1.clap  CLAP_FILE, when it is not empty
 #   /usr/bin/hs1-render and its man page, when RENDER is given
 #   /usr/share/doc/tl-example-fx-hs1/ README.md, copyright, changelog.gz
 # Its dependencies come from the binaries (dpkg-shlibdeps), its control file
@@ -14,7 +15,8 @@
 source "$(dirname "$0")/../lib.sh"
 source "$HS1_ROOT/scripts/release/common.sh"
 
-arch="$1" module_dir="$2" resources="$3" presets="$4" lv2_bundle="$5" work="$6" out="$7" render="${8:-}"
+arch="$1" module_dir="$2" resources="$3" presets="$4" lv2_bundle="$5" clap_file="$6" work="$7"
+out="$8" render="${9:-}"
 : "${SOURCE_DATE_EPOCH:?SOURCE_DATE_EPOCH must be set}"
 package=tl-example-fx-hs1
 here="$HS1_ROOT/scripts/release/debian"
@@ -51,6 +53,13 @@ if [ -n "$lv2_bundle" ]; then
     binaries+=("$lv2_dir/tl_example_fx_hs1.so")
 fi
 
+if [ -n "$clap_file" ]; then
+    clap_dir="$root/usr/lib/clap"
+    mkdir -p "$clap_dir"
+    install -m 0644 "$clap_file" "$clap_dir/"
+    strip_binary --strip-unneeded "$clap_dir/tl_example_fx_hs1.clap"
+    binaries+=("$clap_dir/tl_example_fx_hs1.clap")
+fi
 if [ -n "$render" ]; then
     install -D -m 0755 "$render" "$root/usr/bin/hs1-render"
     strip_binary --strip-all "$root/usr/bin/hs1-render"

@@ -1,5 +1,5 @@
 # SPDX-License-Identifier: MIT
-# Static analysis of the modules (vst3/, product/, dsp/, params/, wrapper/, lv2/) and a check of the
+# Static analysis of the modules (vst3/, product/, dsp/, params/, wrapper/, lv2/, clap/) and a check of the
 # compile flags every target gets.
 #  1. Every source of the project (module, tests, tools, benchmarks) is
 #     compiled with the shared warnings and -Werror, and none switches a
@@ -33,7 +33,7 @@ root, build = (os.path.realpath(p) for p in sys.argv[1:3])
 warnings = ["-Wall", "-Wextra", "-Wpedantic", "-Wshadow", "-Wconversion", "-Wcast-align",
             "-Wold-style-cast", "-Werror"]
 module_only = ["-fno-exceptions", "-fno-rtti", "-fno-threadsafe-statics"]
-module_dirs = ("vst3", "product", "dsp", "params", "wrapper", "lv2")
+module_dirs = ("vst3", "product", "dsp", "params", "wrapper", "lv2", "clap")
 
 entries = json.load(open(os.path.join(build, "compile_commands.json")))
 problems, module_entries, seen = [], [], set()
@@ -100,6 +100,6 @@ while read -r unit; do
         *macos*) platform=-D__APPLE__ ;;
     esac
     timeout 120 cppcheck "${cppcheck_args[@]}" --language=c++ --std=c++20 "$platform" \
-        -I vst3 -I product -I dsp -I params -I wrapper -I lv2 "$unit"
+        -I vst3 -I product -I dsp -I params -I wrapper -I lv2 -I clap "$unit"
 done <"$build/other-platforms.txt"
 echo "cppcheck: no findings"

@@ -27,9 +27,9 @@ timeout 900 ctest --test-dir "$build" --output-on-failure -j "$HS1_JOBS" --timeo
 # GCC fuses a multiply and an add into one rounding on arm64 unless told not
 # to, which changes bits: the module must hold no fused instruction at all.
 step "no fused multiply-add in the modules"
-# The VST 3 and the LV2 binary.
+# The VST 3, the LV2 and the CLAP binary.
 modules=("$build/tl_example_fx_hs1.vst3/Contents/aarch64-linux/tl_example_fx_hs1.so"
-    "$build/tl_example_fx_hs1.lv2/tl_example_fx_hs1.so")
+    "$build/tl_example_fx_hs1.lv2/tl_example_fx_hs1.so" "$build/tl_example_fx_hs1.clap")
 for module in "${modules[@]}"; do
     fused=$(aarch64-linux-gnu-objdump -d "$module" |
         grep -cE $'\t''(fn?madd|fn?msub|fmla|fmls)[[:space:]]' || true)

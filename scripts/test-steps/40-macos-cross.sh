@@ -5,7 +5,7 @@
 # (macOS 11 on, with the ad-hoc signature Apple Silicon requires, its page
 # hashes recomputed) each export only the entry points and the text parser
 # and load nothing but libSystem, beside the Info.plist and PkgInfo of the
-# native build. The allowed imports are the names in
+# native build; the LV2 and CLAP bundles likewise. The allowed imports are the names in
 # cmake/macos-shim/libSystem.tbd: any other one fails the link.
 # Then it runs each slice's code here through our Mach-O loader (tests/macho),
 # the arm64 one under qemu-aarch64, and compares what it computes with the
@@ -125,26 +125,47 @@ done
 check "CFBundleExecutable names the executable's file" \
     same "$(plist_value CFBundleExecutable)" "$(basename "$binary")"
 
+# What every other plug-in binary passes as the VST 3 one does: universal,
+# each slice on its oldest macOS, exporting only its format's entry and
+# loading only libSystem, the arm64 one signed.
+#   plugin_slices LABEL BINARY ENTRY  (the slices go to $slices/LABEL-ARCH)
+plugin_slices() {
+    local label="$1" universal="$2" entry="$3" arch slice
+    for arch in x86_64 arm64; do
+        "$lipo" "$universal" -thin "$arch" -output "$slices/$label-$arch"
+    done
+    check "$label: the binary is a universal binary of x86_64 and arm64" \
+        same "$("$lipo" -archs "$universal" | xargs)" "x86_64 arm64"
+    for arch in x86_64 arm64; do
+        slice="$slices/$label-$arch"
+        check "$label $arch: runs on macOS ${minimum[$arch]} and later" \
+            same "$(minimum_os "$slice")" "${minimum[$arch]}"
+        check "$label $arch: exports exactly $entry" same "$(exported_symbols "$slice")" "_$entry "
+        check "$label $arch: loads no library but libSystem" \
+            same "$(libraries_used "$slice")" "/usr/lib/libSystem.B.dylib "
+    done
+    check "$label arm64: an ad-hoc signature whose page hashes match the file" \
+        python3 "$signature_check" "$slices/$label-arm64"
+}
+
 # The LV2 bundle: one universal binary beside its Turtle, which names it.
 lv2_bundle="$build/tl_example_fx_hs1.lv2"
 lv2_binary="$lv2_bundle/tl_example_fx_hs1.dylib"
-for arch in x86_64 arm64; do
-    "$lipo" "$lv2_binary" -thin "$arch" -output "$slices/lv2-$arch"
-done
-check "LV2: the binary is a universal binary of x86_64 and arm64" \
-    same "$("$lipo" -archs "$lv2_binary" | xargs)" "x86_64 arm64"
+plugin_slices LV2 "$lv2_binary" lv2_descriptor
 check "LV2: the manifest names the binary" grep -q '<tl_example_fx_hs1.dylib>' "$lv2_bundle/manifest.ttl"
-for arch in x86_64 arm64; do
-    slice="$slices/lv2-$arch"
-    check "LV2 $arch: runs on macOS ${minimum[$arch]} and later" \
-        same "$(minimum_os "$slice")" "${minimum[$arch]}"
-    check "LV2 $arch: exports exactly lv2_descriptor" \
-        same "$(exported_symbols "$slice")" "_lv2_descriptor "
-    check "LV2 $arch: loads no library but libSystem" \
-        same "$(libraries_used "$slice")" "/usr/lib/libSystem.B.dylib "
-done
-check "LV2 arm64: an ad-hoc signature whose page hashes match the file" \
-    python3 "$signature_check" "$slices/lv2-arm64"
+
+# The CLAP bundle: one universal binary under its own identifier, so that a
+# host loading the VST 3 bundle too finds two bundles.
+clap_bundle="$build/tl_example_fx_hs1.clap"
+clap_binary="$clap_bundle/Contents/MacOS/tl_example_fx_hs1"
+plugin_slices CLAP "$clap_binary" clap_entry
+check "CLAP: Info.plist names the executable" \
+    grep -q '<string>tl_example_fx_hs1</string>' "$clap_bundle/Contents/Info.plist"
+check "CLAP: Info.plist's identifier is the VST 3 bundle's with .clap" \
+    grep -q "<string>$(product_fact HS1_BUNDLE_IDENTIFIER).clap</string>" \
+    "$clap_bundle/Contents/Info.plist"
+check "CLAP: PkgInfo is exactly BNDL???? without a newline" \
+    same "$(od -An -c "$clap_bundle/Contents/PkgInfo" | tr -s ' ')" " B N D L ? ? ? ?"
 summary "macOS bundle checks" || exit 1
 
 step "the macOS module's x86_64 slice run through our Mach-O loader"
@@ -155,7 +176,7 @@ if [ ! -f "$linux_build/CMakeCache.txt" ]; then
         -DHS1_WERROR=ON
 fi
 timeout 600 cmake --build "$linux_build" -j "$HS1_JOBS" \
-    --target hs1_macho_tests hs1_macho_proxy render_reference
+    --target hs1_macho_tests hs1_macho_proxy render_reference render_reference_clap
 HS1_MACOS_BUNDLE="$bundle" timeout 120 "$linux_build/tests/macho/hs1_macho_tests"
 
 # The long render of the Linux build, rendered again by the macOS code behind
@@ -170,6 +191,9 @@ if [ ! -f "$reference" ]; then
 fi
 HS1_MACHO_MODULE="$binary" timeout 120 "$render" "$linux_build/tests/macho/hs1_macho_proxy.so" \
     --compare "$reference"
+# The CLAP plug-in's x86_64 slice renders the same session to the same bits.
+HS1_MACHO_MODULE="$clap_binary" timeout 120 "$linux_build/tests/render/render_reference_clap" \
+    "$linux_build/tests/macho/hs1_macho_proxy.so" --compare "$reference"
 # The LV2 plug-in's x86_64 slice against the Linux VST 3 module, to the bit.
 timeout 600 cmake --build "$linux_build" -j "$HS1_JOBS" --target hs1_lv2_run_tests
 HS1_MACHO_MODULE="$lv2_binary" HS1_LV2_MODULE="$linux_build/tests/macho/hs1_macho_proxy.so" \
@@ -185,11 +209,14 @@ if [ ! -f "$arm_build/CMakeCache.txt" ]; then
         -DHS1_WERROR=ON -DCMAKE_TOOLCHAIN_FILE="$HS1_ROOT/cmake/aarch64-linux.cmake"
 fi
 timeout 600 cmake --build "$arm_build" -j "$HS1_JOBS" \
-    --target hs1_macho_tests hs1_macho_proxy render_reference
+    --target hs1_macho_tests hs1_macho_proxy render_reference render_reference_clap
 qemu=(qemu-aarch64 -L /usr/aarch64-linux-gnu)
 HS1_MACOS_BUNDLE="$bundle" timeout 300 "${qemu[@]}" "$arm_build/tests/macho/hs1_macho_tests"
 HS1_MACHO_MODULE="$binary" timeout 300 "${qemu[@]}" "$arm_build/tests/render/render_reference" \
     "$arm_build/tests/macho/hs1_macho_proxy.so" --compare "$reference"
+HS1_MACHO_MODULE="$clap_binary" timeout 300 "${qemu[@]}" \
+    "$arm_build/tests/render/render_reference_clap" "$arm_build/tests/macho/hs1_macho_proxy.so" \
+    --compare "$reference"
 timeout 600 cmake --build "$arm_build" -j "$HS1_JOBS" --target hs1_lv2_run_tests
 HS1_MACHO_MODULE="$lv2_binary" HS1_LV2_MODULE="$arm_build/tests/macho/hs1_macho_proxy.so" \
     timeout 300 "${qemu[@]}" "$arm_build/tests/lv2/hs1_lv2_run_tests"

@@ -73,14 +73,22 @@ no_build_paths() {
 }
 check "no artefact holds a path of the machine that built it" no_build_paths
 
-# The package's module, hardened and stripped, keeps the build tree's ABI.
+# The package's modules, hardened and stripped, keep the build tree's ABI.
+exports_of() {
+    nm -D --defined-only --format=just-symbols "$1" | LC_ALL=C sort | tr '\n' ' '
+}
+libraries_of() {
+    readelf -d "$1" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | LC_ALL=C sort | tr '\n' ' '
+}
 module="$unpacked/$amd64_deb/usr/lib/vst3/tl_example_fx_hs1.vst3/Contents/x86_64-linux/tl_example_fx_hs1.so"
 check "the packaged module exports exactly GetPluginFactory, ModuleEntry, ModuleExit and TCharToD" \
-    test "$(nm -D --defined-only --format=just-symbols "$module" | LC_ALL=C sort | tr '\n' ' ')" = \
-    "GetPluginFactory ModuleEntry ModuleExit TCharToD "
+    test "$(exports_of "$module")" = "GetPluginFactory ModuleEntry ModuleExit TCharToD "
 check "the packaged module needs only the C and math libraries" \
-    test "$(readelf -d "$module" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | LC_ALL=C sort | tr '\n' ' ')" = \
-    "libc.so.6 libm.so.6 "
+    test "$(libraries_of "$module")" = "libc.so.6 libm.so.6 "
+clap_file="$unpacked/$amd64_deb/usr/lib/clap/tl_example_fx_hs1.clap"
+check "the packaged CLAP file exports exactly clap_entry" test "$(exports_of "$clap_file")" = "clap_entry "
+check "the packaged CLAP file needs only the C and math libraries" \
+    test "$(libraries_of "$clap_file")" = "libc.so.6 libm.so.6 "
 
 step "b. lintian $(lintian --version | sed 's/^Lintian v//')"
 overrides="$first/scripts/release/debian/lintian-overrides"

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bits.h"
 #include "lv2_binary.h"
 #include "param_changes.h"
 #include "plugin_instance.h"
@@ -110,19 +111,6 @@ std::vector<float> renderVst3(const std::vector<Block>& blocks, const std::vecto
         at += blocks[b].samples;
     }
     return output;
-}
-
-// The first sample whose bits differ, or -1.
-long firstDifference(const std::vector<float>& a, const std::vector<float>& b) {
-    if (a.size() != b.size()) {
-        return 0;
-    }
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (std::bit_cast<uint32_t>(a[i]) != std::bit_cast<uint32_t>(b[i])) {
-            return static_cast<long>(i);
-        }
-    }
-    return -1;
 }
 
 struct Sequence {

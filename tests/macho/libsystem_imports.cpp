@@ -104,9 +104,13 @@ const Import imports[] = {
     // The POSIX realpath, which allocates when given no buffer.
     {"_realpath$DARWIN_EXTSN", address(realpath)},
     {"_sched_yield", address(sched_yield)},
+    {"_strcmp", address(strcmp)},
     {"_strdup", address(strdup)},
     {"_strlen", address(strlen)},
+    {"_strncpy", address(strncpy)},
     {"_strrchr", address(static_cast<char* (*)(char*, int)>(strrchr))},
+    // Called only with texts of digits and an exponent: no locale matters.
+    {"_strtod", address(strtod)},
 #if defined(__aarch64__)
     {"_vsnprintf", address(appleVsnprintf)},
     {"_vsprintf", address(appleVsprintf)},

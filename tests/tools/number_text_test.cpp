@@ -36,7 +36,7 @@ INSTANTIATE_TEST_SUITE_P(
         NumberCase{"+6", Quantity::level, true, 6}, NumberCase{"-6", Quantity::level, true, -6},
         NumberCase{" 6", Quantity::level, false, 0}, NumberCase{"6 ", Quantity::level, false, 0},
         NumberCase{"6dB", Quantity::level, true, 6}, NumberCase{"6DB", Quantity::level, true, 6},
-        NumberCase{"6 dB", Quantity::level, false, 0}, NumberCase{"6Hz", Quantity::level, false, 0},
+        NumberCase{"6 dB", Quantity::level, true, 6}, NumberCase{"6Hz", Quantity::level, false, 0},
         NumberCase{"2kHz", Quantity::frequency, true, 2000},
         NumberCase{"2.5khz", Quantity::frequency, true, 2500},
         NumberCase{"440Hz", Quantity::frequency, true, 440},

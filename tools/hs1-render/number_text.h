@@ -1,18 +1,16 @@
 // SPDX-License-Identifier: MIT
-// Numbers as the command line writes them, for every option alike: the whole
-// text is one decimal number, with an optional sign and exponent, followed
-// directly by one of its quantity's unit words or by nothing. No spaces, no
-// words of its own, no hexadecimal, infinity or NaN.
+// Numbers as the command line writes them, for every option alike: the
+// plug-ins' one reading of typed numbers (params/value_text.h): one decimal
+// number, with an optional sign and exponent, followed by one of its
+// quantity's unit words, spaces between the two allowed, or by nothing. No
+// other spaces, no words of its own, no hexadecimal, infinity or NaN.
 #pragma once
 
 #include <string>
 
-enum class Quantity {
-    plain,     // no unit
-    frequency, // Hz, kHz
-    level,     // dB
-    time,      // s, ms
-};
+#include "value_text.h"
+
+using Quantity = numberQuantity;
 
 // The quantity a parameter's unit text ("Hz", "dB") names; plain for others.
 Quantity quantityOfUnit(const std::string& units);

@@ -30,8 +30,9 @@ name, rendered side by side on worker threads.
 // makes a line that ends in a colon a section heading).
 const char footer[] = R"(Values:
   Every number on the command line is the whole text: a sign and an exponent
-  may come with it, and a unit word right after it (Hz or kHz, dB, s or ms);
-  anything else, an empty text included, is refused. A value outside a
+  may come with it, and a unit word after it, spaces between the two allowed
+  (Hz or kHz, dB, s or ms); anything else, an empty text included, is
+  refused. A value outside a
   parameter's range is clamped, with a warning that names the value used.
 
 Outputs:

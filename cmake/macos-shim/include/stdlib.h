@@ -11,6 +11,7 @@ extern "C" {
 void* malloc(size_t size);
 void* calloc(size_t count, size_t size);
 void free(void* ptr);
+double strtod(const char* str, char** endptr);
 // macOS binds the POSIX realpath, which allocates when given no buffer, to
 // this symbol; the plain name is the old variant that never allocates.
 char* realpath(const char* file_name, char* resolved_name) __asm("_realpath$DARWIN_EXTSN");

@@ -10,6 +10,8 @@ extern "C" {
 
 void* memcpy(void* dst, const void* src, size_t n);
 void* memset(void* b, int c, size_t len);
+int strcmp(const char* s1, const char* s2);
+char* strncpy(char* dst, const char* src, size_t len);
 size_t strlen(const char* s);
 char* strrchr(const char* s, int c);
 char* strdup(const char* s1);
