@@ -99,7 +99,7 @@ fi
 step "lv2apply against hs1-render"
 # Two seconds of noise and a sweep, as 32-bit float WAV, mono, 48 kHz.
 float_wav="$HS1_ROOT/tests/support/float_wav.py"
-python3 "$float_wav" signal 48000 2 "$out/input.wav"
+python3 "$float_wav" write 48000 "$out/input.wav" noise:2
 # Two renders of the input, by the VST 3 and by the LV2 plug-in, compared bit
 # for bit. Arguments: what (for the messages), name (of the files), the VST 3
 # render's hs1-render options, "--", the LV2 render's command with OUT where

@@ -7,7 +7,10 @@
 #      in pluginsettings.cfg: Audacity ignores values that scripting passes
 #      to an LV2 effect) and with every factory preset, applied and exported
 #      as 32-bit float WAV: each export bit-identical to hs1-render's LV2
-#      render of the same file at the same values;
+#      render of the same file at the same values; with the chosen values,
+#      the shelf's gains at 100 Hz and 10 kHz within 0.1 dB of the analog
+#      shelf's (shelf_check, tests/ardour), which no plug-in can match
+#      that is wrong in the same way as the one it renders with;
 #   c. Audacity ran the plug-in from the bundle given to it, no other copy.
 # The scripting pipes' names are fixed per user, so runs of this step wait
 # for each other, and the step refuses to start beside another Audacity of
@@ -34,12 +37,15 @@ module="$(dpkg -L audacity | grep '/mod-script-pipe\.so$' | head -n 1)"
 to_pipe="/tmp/audacity_script_pipe.to.$(id -u)"
 from_pipe="/tmp/audacity_script_pipe.from.$(id -u)"
 rates=(44100 48000)
-# The chosen values, "cutoff gain": inside the range, and its ends.
-chosen=("2000 6" "250 -12.5" "20000 -20")
+# The chosen values, "cutoff gain [gains]": inside the range, and its ends;
+# "gains" where the analog shelf is the measure (near the Nyquist frequency
+# the digital shelf departs from it by design).
+chosen=("2000 6 gains" "250 -12.5 gains" "20000 -20")
 
 host_work hs1-audacity
-built "$build" "$work/build.log" tl_example_fx_hs1_lv2 hs1-render || exit 1
+built "$build" "$work/build.log" tl_example_fx_hs1_lv2 hs1-render shelf_check || exit 1
 render_tool="$build/tools/hs1-render/hs1-render"
+check="$build/tests/ardour/shelf_check"
 mkdir -p "$work/lv2" "$work/cwd" "$work/in"
 cp -R "$build/tl_example_fx_hs1.lv2" "$work/lv2/"
 bundle="$work/lv2/tl_example_fx_hs1.lv2"
@@ -177,19 +183,20 @@ else
 fi
 
 step "b. exports at ${rates[*]} Hz, chosen values and every factory preset, against hs1-render"
-# Cases, one line each: "rate|name|preset|cutoff|gain", the preset as
-# Use_Preset takes it.
+# Cases, one line each: "rate|name|preset|cutoff|gain|gains", the preset as
+# Use_Preset takes it, gains set where shelf_check measures the export.
 cases=()
 for rate in "${rates[@]}"; do
-    python3 "$float_wav" signal "$rate" 1 "$work/in/$rate.wav"
+    # The tones that shelf_check measures, then noise and a sweep.
+    python3 "$float_wav" write "$rate" "$work/in/$rate.wav" tones:1 noise:1
     n=0
     for row in "${chosen[@]}"; do
-        read -r cutoff gain <<<"$row"
+        read -r cutoff gain gains <<<"$row"
         n=$((n + 1))
-        cases+=("$rate|values-$n|User Preset:hs1-$n|$cutoff|$gain")
+        cases+=("$rate|values-$n|User Preset:hs1-$n|$cutoff|$gain|$gains")
     done
     while IFS='|' read -r label cutoff gain; do
-        cases+=("$rate|${label// /-}|Factory Preset:$label|$cutoff|$gain")
+        cases+=("$rate|${label// /-}|Factory Preset:$label|$cutoff|$gain|")
     done < <(factory_presets)
 done
 # The user presets, as Audacity saves them.
@@ -197,7 +204,7 @@ done
     echo "pluginsettingsversion=1.0"
     n=0
     for row in "${chosen[@]}"; do
-        read -r cutoff gain <<<"$row"
+        read -r cutoff gain _ <<<"$row"
         n=$((n + 1))
         echo "[pluginsettings/base64\\:${settings_id//=/\\=}/private/UserPresets/hs1-$n]"
         echo "Parameters=Cutoff=\"$cutoff\" Gain=\"$gain\""
@@ -249,7 +256,7 @@ apply_run() {
 if [ -f "$work/registry.cfg" ] && host_attempts Audacity apply apply_prepare apply_run; then
     pass "Audacity applied and exported ${#cases[@]} cases through its scripting pipes, then quit"
     for entry in "${cases[@]}"; do
-        IFS='|' read -r rate name preset cutoff gain <<<"$entry"
+        IFS='|' read -r rate name preset cutoff gain gains <<<"$entry"
         reference="$work/out/$rate-$name.reference.wav"
         if ! timeout 60 "$render_tool" --plugin "$bundle" --float --set "Cutoff=$cutoff" --set "Gain=$gain" \
             "$work/in/$rate.wav" -o "$reference" >"$work/render.log" 2>&1; then
@@ -259,6 +266,11 @@ if [ -f "$work/registry.cfg" ] && host_attempts Audacity apply apply_prepare app
             pass "$rate Hz, $preset (Cutoff $cutoff Hz, Gain $gain dB): bit-identical to hs1-render"
         else
             fail "$rate Hz, $preset (Cutoff $cutoff Hz, Gain $gain dB) against hs1-render: $difference"
+        fi
+        if [ -n "$gains" ]; then
+            python3 "$float_wav" pair "$work/out/$rate-$name.wav" 0 0 "$work/in/$rate.wav" 0 \
+                "$work/out/$rate-$name.pair.wav" 1
+            counted "$check" gains "$work/out/$rate-$name.pair.wav" "$cutoff" "$gain"
         fi
     done
 

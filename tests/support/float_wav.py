@@ -2,9 +2,15 @@
 # SPDX-License-Identifier: MIT
 """32-bit float WAV files for the host steps, compared bit for bit.
 
-  float_wav.py signal RATE SECONDS OUT.wav [SILENCE_SECONDS]
-      mono noise and a sweep from 20 Hz to 10 kHz, each at 0.4, and after
-      them SILENCE_SECONDS of zeros (none by default).
+  float_wav.py write RATE OUT.wav PART...
+      a mono file of the parts in turn, each KIND:SECONDS: "noise", noise
+      and a sweep from 20 Hz to 10 kHz, each at 0.4; "tones", 0.25 * sin at
+      100 Hz and at 10 kHz, the tones shelf_check gains measures (its first
+      second); "silence", zeros.
+  float_wav.py pair OUTPUT.wav CHANNEL FROM INPUT.wav FROM OUT.wav SECONDS
+      a stereo file for shelf_check (tests/ardour): SECONDS of CHANNEL of
+      OUTPUT from its sample FROM, beside the mono INPUT from its sample
+      FROM.
   float_wav.py same FILE.wav REFERENCE.wav
       exit 0 when the two hold the same samples, bit for bit; else exit 1
       and print the first difference.
@@ -20,9 +26,9 @@ import struct
 import sys
 
 
-def write_mono(path, rate, samples):
+def write_float(path, rate, channels, samples):
     data = struct.pack(f"<{len(samples)}f", *samples)
-    fmt = struct.pack("<HHIIHH", 3, 1, rate, rate * 4, 4, 32)
+    fmt = struct.pack("<HHIIHH", 3, channels, rate, rate * 4 * channels, 4 * channels, 32)
     body = b"WAVE" + b"fmt " + struct.pack("<I", len(fmt)) + fmt
     body += b"data" + struct.pack("<I", len(data)) + data
     with open(path, "wb") as out:
@@ -30,7 +36,7 @@ def write_mono(path, rate, samples):
 
 
 def read(path):
-    """(channels, the data chunk's bytes) of a 32-bit float WAV file."""
+    """(channels, rate, the data chunk's bytes) of a 32-bit float WAV file."""
     raw = open(path, "rb").read()
     if raw[:4] != b"RIFF" or raw[8:12] != b"WAVE":
         sys.exit(f"{path}: not a WAV file")
@@ -38,7 +44,7 @@ def read(path):
     while at + 8 <= len(raw):
         tag, size = raw[at:at + 4], struct.unpack("<I", raw[at + 4:at + 8])[0]
         if tag == b"fmt ":
-            code, channels = struct.unpack("<HH", raw[at + 8:at + 12])
+            code, channels, rate = struct.unpack("<HHI", raw[at + 8:at + 16])
             bits = struct.unpack("<H", raw[at + 22:at + 24])[0]
             # 0xFFFE: the extensible form, whose subformat is float here too.
             if code not in (3, 0xFFFE) or bits != 32:
@@ -48,7 +54,7 @@ def read(path):
         at += 8 + size + (size & 1)
     if channels is None or data is None:
         sys.exit(f"{path}: no fmt or no data chunk")
-    return channels, data
+    return channels, rate, data
 
 
 def words(data, channels, channel):
@@ -57,17 +63,46 @@ def words(data, channels, channel):
     return every[channel::channels]
 
 
-def signal(rate, seconds, path, silence):
+def values(data, channels, channel):
+    """One channel's samples as numbers."""
+    every = struct.unpack(f"<{len(data) // 4}f", data)
+    return every[channel::channels]
+
+
+def noise(rate, n):
     random.seed(7)
+    return [0.4 * random.uniform(-1, 1) + 0.4 * math.sin(2 * math.pi * (20 + 10000 * i / n) * i / rate)
+            for i in range(n)]
+
+
+def tones(rate, n):
+    return [0.25 * math.sin(2 * math.pi * 100 * i / rate) + 0.25 * math.sin(2 * math.pi * 10000 * i / rate)
+            for i in range(n)]
+
+
+def write(rate, path, parts):
+    kinds = {"noise": noise, "tones": tones, "silence": lambda rate, n: [0.0] * n}
+    samples = []
+    for part in parts:
+        kind, seconds = part.split(":")
+        samples += kinds[kind](rate, int(rate * float(seconds)))
+    write_float(path, rate, 1, samples)
+
+
+def pair(output, channel, output_from, input_path, input_from, path, seconds):
+    channels, _, data = read(output)
+    got = values(data, channels, channel)
+    input_channels, rate, input_data = read(input_path)
+    given = values(input_data, input_channels, 0)
     n = int(rate * seconds)
-    write_mono(path, rate, [
-        0.4 * random.uniform(-1, 1) + 0.4 * math.sin(2 * math.pi * (20 + 10000 * i / n) * i / rate)
-        for i in range(n)
-    ] + [0.0] * int(rate * silence))
+    interleaved = []
+    for i in range(n):
+        interleaved += [got[output_from + i], given[input_from + i]]
+    write_float(path, rate, 2, interleaved)
 
 
 def same(path, reference):
-    a, b = read(path)[1], read(reference)[1]
+    a, b = read(path)[2], read(reference)[2]
     if a == b:
         return 0
     if len(a) != len(b):
@@ -79,9 +114,9 @@ def same(path, reference):
 
 
 def aligned(capture, reference, channel):
-    channels, data = read(capture)
+    channels, _, data = read(capture)
     got = words(data, channels, channel)
-    reference_channels, reference_data = read(reference)
+    reference_channels, _, reference_data = read(reference)
     want = words(reference_data, reference_channels, 0)
     # +0.0 and -0.0 both pass as silence before the signal starts.
     lead = next((i for i, w in enumerate(want) if w & 0x7FFFFFFF), None)
@@ -112,8 +147,11 @@ def aligned(capture, reference, channel):
 
 
 def main(argv):
-    if len(argv) in (5, 6) and argv[1] == "signal":
-        signal(int(argv[2]), float(argv[3]), argv[4], float(argv[5]) if len(argv) == 6 else 0)
+    if len(argv) >= 5 and argv[1] == "write":
+        write(int(argv[2]), argv[3], argv[4:])
+        return 0
+    if len(argv) == 9 and argv[1] == "pair":
+        pair(argv[2], int(argv[3]), int(argv[4]), argv[5], int(argv[6]), argv[7], float(argv[8]))
         return 0
     if len(argv) == 4 and argv[1] == "same":
         return same(argv[2], argv[3])
