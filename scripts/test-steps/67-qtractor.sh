@@ -1,15 +1,22 @@
 # SPDX-License-Identifier: MIT
-# Qtractor (Debian's) as a host of the LV2 plug-in, without a display
-# (QT_QPA_PLATFORM=offscreen), on a JACK server of the step's own with the
-# dummy driver. Each run opens a session, plays it through JACK's transport
-# and captures the Master bus with ffmpeg's JACK input, in 32-bit float:
+# Qtractor (Debian's) as a host of the LV2 and the CLAP plug-in, without a
+# display (QT_QPA_PLATFORM=offscreen), on a JACK server of the step's own
+# with the dummy driver. Each run opens a session, plays it through JACK's
+# transport and captures the Master bus with ffmpeg's JACK input, in 32-bit
+# float. For each format:
 #   a. a session written by the step, the plug-in at chosen values on an
 #      audio track that plays a mono clip: both channels of the capture,
-#      aligned, bit-identical to hs1-render's render of the clip;
+#      aligned, bit-identical to hs1-render's render of the clip, and the
+#      shelf's gains at 100 Hz and 10 kHz within 0.1 dB of the analog
+#      shelf's (shelf_check, tests/ardour);
 #   b. the session that Qtractor saved of it (SIGUSR1) holds the values, and
 #      reopened plays them again, bit for bit;
 #   c. the saved session with other values, as a change between two runs:
-#      the second run plays the new ones, bit for bit.
+#      the second run plays the new ones, bit for bit;
+# and d. Qtractor ran the plug-ins it was given, no other copies.
+# Qtractor hands a CLAP plug-in its values as its state, after activating it
+# at its defaults: the values glide in from the defaults during the clip's
+# leading silence, and the reference render glides the same way.
 # Where /dev/snd/seq is missing, Qtractor's engine does not start: a stand-in
 # for the sequencer (tests/qtractor/alsa_seq_stand_in.cpp, built here) is
 # loaded with LD_PRELOAD; it delivers no MIDI. A run that Qtractor crashes is
@@ -27,20 +34,29 @@ build="$HS1_ROOT/build"
 float_wav="$HS1_ROOT/tests/support/float_wav.py"
 uri="$(product_fact HS1_VENDOR_URL)/lv2/tl_example_fx_hs1"
 rate=48000
-# The clip: one second of signal, then half a second of silence (Qtractor
-# fades a clip's last samples out), from one second into the session (the
-# first JACK period after a start is faded in).
-clip_start=$rate
+# The clip, from the session's start: a second of silence (the first JACK
+# period after a start is faded in, and a CLAP plug-in's values glide in),
+# a second of the tones shelf_check measures, a second of noise and a sweep,
+# half a second of silence (Qtractor fades a clip's last samples out).
+clip_length=$((rate * 7 / 2))
 cutoff=2000 gain=6
 changed_cutoff=3150 changed_gain=-9.5
+default_cutoff="$(sed -n 's/^#define HS1_CUTOFF_DEFAULT //p' "$HS1_ROOT/params/parameter_facts.h")"
+default_gain="$(sed -n 's/^#define HS1_GAIN_DEFAULT (\{0,1\}\([-0-9.]*\))\{0,1\}$/\1/p' \
+    "$HS1_ROOT/params/parameter_facts.h")"
+label="$(product_fact HS1_PLUGIN_NAME | tr ' -' '__')"
 
 host_work hs1-qtractor
-built "$build" "$work/build.log" tl_example_fx_hs1_lv2 hs1-render || exit 1
+built "$build" "$work/build.log" tl_example_fx_hs1_lv2 tl_example_fx_hs1_clap hs1-render shelf_check ||
+    exit 1
 render_tool="$build/tools/hs1-render/hs1-render"
-mkdir -p "$work/lv2" "$work/session"
+check="$build/tests/ardour/shelf_check"
+mkdir -p "$work/lv2" "$work/clap" "$work/session"
 cp -R "$build/tl_example_fx_hs1.lv2" "$work/lv2/"
-python3 "$float_wav" signal "$rate" 1 "$work/session/input.wav" 0.5
-clip_length=$((rate * 3 / 2))
+cp "$build/tl_example_fx_hs1.clap" "$work/clap/"
+lv2_file="$work/lv2/tl_example_fx_hs1.lv2/tl_example_fx_hs1.so"
+clap_file="$work/clap/tl_example_fx_hs1.clap"
+python3 "$float_wav" write "$rate" "$work/session/input.wav" silence:1 tones:1 noise:1 silence:0.5
 
 preload=""
 if [ ! -e /dev/snd/seq ]; then
@@ -100,24 +116,17 @@ if ! wait_for_port system:playback_1 "$jack_pid"; then
     exit 1
 fi
 
-# write_session FILE TYPE PLUGIN LABEL NAME=VALUE...: the session template
-# with the plug-in of TYPE (its file or URI PLUGIN) at the values, each the
-# parameter of that index in the order given.
+# write_session FILE TYPE PLUGIN: the session template with the plug-in of
+# TYPE, its file or URI PLUGIN, at its defaults.
 write_session() {
-    local file="$1" type="$2" plugin="$3" label="$4" params="" index=0 setting
-    shift 4
-    for setting in "$@"; do
-        params+="      <param index=\"$index\" name=\"${setting%%=*}\">${setting#*=}</param>"$'\n'
-        index=$((index + 1))
-    done
-    python3 - "$here/session.qtr.in" "$file" "$work/session" "$rate" "$clip_start" "$clip_length" \
-        input.wav "$type" "$plugin" "$label" "${params%$'\n'}" <<'PY'
+    python3 - "$here/session.qtr.in" "$1" "$work/session" "$rate" "$clip_length" input.wav "$2" "$3" \
+        "$label" "      <param index=\"0\" name=\"Cutoff\">$default_cutoff</param>
+      <param index=\"1\" name=\"Gain\">$default_gain</param>" <<'PY'
 import sys
-template, out, directory, rate, start, length, clip, kind, plugin, label, params = sys.argv[1:]
+template, out, directory, rate, length, clip, kind, plugin, label, params = sys.argv[1:]
 text = open(template).read()
-for key, value in (("DIRECTORY", directory), ("RATE", rate), ("START", start), ("LENGTH", length),
-                   ("FILE", clip), ("TYPE", kind), ("PLUGIN", plugin), ("LABEL", label),
-                   ("PARAMS", params)):
+for key, value in (("DIRECTORY", directory), ("RATE", rate), ("LENGTH", length), ("FILE", clip),
+                   ("TYPE", kind), ("PLUGIN", plugin), ("LABEL", label), ("PARAMS", params)):
     text = text.replace(f"@{key}@", value)
 open(out, "w").write(text)
 PY
@@ -163,7 +172,7 @@ qtractor_run() {
     echo "locate 0" | timeout 10 jack_transport >/dev/null 2>&1
     sleep 1
     echo play | timeout 10 jack_transport >/dev/null 2>&1
-    sleep "$(python3 -c "print(($clip_start + $clip_length) / $rate + 0.5)")"
+    sleep "$(python3 -c "print($clip_length / $rate + 0.5)")"
     echo stop | timeout 10 jack_transport >/dev/null 2>&1
     kill -INT "$capture_pid"
     host_wait "$capture_pid" 10
@@ -212,84 +221,112 @@ qtractor_verdict() {
     return 1
 }
 
-# played NAME NAME=VALUE...: both channels of $capture against hs1-render's
-# render of the clip at the values.
+# played NAME HOW CUTOFF GAIN [gains]: both channels of $capture against
+# hs1-render's render of the clip at the values, set from the start (HOW
+# "set"), or gliding in from the defaults after the first block ("glide");
+# with "gains", the first channel's tones against the analog shelf too.
 played() {
-    local name="$1" settings=() setting
-    shift
-    for setting in "$@"; do
-        settings+=(--set "$setting")
-    done
-    local reference="$work/$name.reference.wav"
-    if timeout 60 "$render_tool" --plugin "$work/lv2/tl_example_fx_hs1.lv2" --float "${settings[@]}" \
-        "$work/session/input.wav" -o "$reference" >"$work/$name.render.log" 2>&1; then
-        counted python3 "$float_wav" aligned "$capture" "$reference" 0
-        counted python3 "$float_wav" aligned "$capture" "$reference" 1
+    local name="$1" how="$2" settings out
+    if [ "$how" = set ]; then
+        settings=(--set "Cutoff=$3" --set "Gain=$4")
     else
+        settings=(--automate "Cutoff=0s:$default_cutoff,1ms:$3" --automate "Gain=0s:$default_gain,1ms:$4")
+    fi
+    local reference="$work/$name.reference.wav"
+    if ! timeout 60 "$render_tool" --plugin "$work/lv2/tl_example_fx_hs1.lv2" --float "${settings[@]}" \
+        "$work/session/input.wav" -o "$reference" >"$work/$name.render.log" 2>&1; then
         cat "$work/$name.render.log"
-        fail "hs1-render at $*"
+        fail "hs1-render ${settings[*]}"
+        return
+    fi
+    out="$(python3 "$float_wav" aligned "$capture" "$reference" 0 2>&1)" || true
+    counted echo "$out"
+    counted python3 "$float_wav" aligned "$capture" "$reference" 1
+    if [ "${5:-}" = gains ]; then
+        # The clip's first sample is where the aligned reference starts.
+        local start
+        start="$(sed -n 's/.*, from its sample \([0-9]*\): .*/\1/p' <<<"$out")"
+        if [ -n "$start" ]; then
+            python3 "$float_wav" pair "$capture" 0 $((start + rate)) "$work/session/input.wav" "$rate" \
+                "$work/$name.pair.wav" 1
+            counted "$check" gains "$work/$name.pair.wav" "$3" "$4"
+        else
+            fail "the shelf's gains not measured: the capture is not aligned"
+        fi
     fi
 }
 
-step "a. LV2: a session at Cutoff $cutoff Hz, Gain $gain dB, played"
-lv2_session="$work/session/lv2.qtr"
-lv2_label="$(product_fact HS1_PLUGIN_NAME | tr ' -' '__')"
-write_session "$lv2_session" LV2 "$uri" "$lv2_label" "Cutoff=$cutoff" "Gain=$gain"
-cp "$lv2_session" "$work/lv2-written.qtr"
-fresh_written() {
-    cp "$work/lv2-written.qtr" "$lv2_session"
-}
-plugin_file="$work/lv2/tl_example_fx_hs1.lv2/tl_example_fx_hs1.so"
-session_file="$lv2_session" capture="$work/lv2-written.wav" save_on_stop=1
-if host_attempts Qtractor lv2-written fresh_written qtractor_run; then
-    played lv2-written "Cutoff=$cutoff" "Gain=$gain"
-else
-    fail "Qtractor's run of the written LV2 session"
-fi
+# runs FORMAT PLUGIN PLUGIN_FILE HOW [--state]: checks a to c for one
+# format. PLUGIN is what the session names, PLUGIN_FILE the file that
+# Qtractor loads for it; HOW is played's; --state: the values go into the
+# plug-in's state as well as into its parameters.
+runs() {
+    local format="$1" plugin="$2" how="$4" state=("${@:5}") name
+    name="$(tr 'A-Z' 'a-z' <<<"$format")"
+    plugin_file="$3"
+    local session="$work/session/$name.qtr" written="$work/$name-written.qtr" saved="$work/$name-saved.qtr"
 
-step "b. LV2: the session Qtractor saved, reopened"
-saved="$work/lv2-saved.qtr"
-if cmp -s "$lv2_session" "$work/lv2-written.qtr"; then
-    fail "Qtractor did not save the session on SIGUSR1"
-else
-    cp "$lv2_session" "$saved"
-    # Qtractor keeps 6 significant digits: these values come back as written.
-    values="$(python3 "$here/session_params.py" get "$saved" | sort | paste -sd' ')"
-    if [ "$values" = "Cutoff=$cutoff Gain=$gain" ]; then
-        pass "the saved session holds the values: $values"
+    step "a. $format: a session at Cutoff $cutoff Hz, Gain $gain dB, played"
+    write_session "$session" "$format" "$plugin"
+    python3 "$here/session_params.py" set "$session" "$written" "${state[@]}" "Cutoff=$cutoff" "Gain=$gain"
+    fresh_written() {
+        cp "$written" "$session"
+    }
+    session_file="$session" capture="$work/$name-written.wav" save_on_stop=1
+    if host_attempts Qtractor "$name-written" fresh_written qtractor_run; then
+        played "$name-written" "$how" "$cutoff" "$gain" gains
     else
-        fail "the saved session holds \"$values\", not Cutoff=$cutoff Gain=$gain"
+        fail "Qtractor's run of the written $format session"
+    fi
+
+    step "b. $format: the session Qtractor saved, reopened"
+    if cmp -s "$session" "$written"; then
+        fail "Qtractor did not save the $format session on SIGUSR1"
+        return
+    fi
+    cp "$session" "$saved"
+    # Qtractor keeps 6 significant digits: these values come back as written.
+    local values expected="Cutoff=$cutoff Gain=$gain"
+    [ ${#state[@]} -eq 0 ] || expected+=" state=$cutoff,$gain"
+    values="$(python3 "$here/session_params.py" get "$saved" | LC_ALL=C sort | paste -sd' ')"
+    if [ "$values" = "$expected" ]; then
+        pass "the saved $format session holds the values: $values"
+    else
+        fail "the saved $format session holds \"$values\", not $expected"
     fi
     fresh_saved() {
-        cp "$saved" "$lv2_session"
+        cp "$saved" "$session"
     }
-    session_file="$lv2_session" capture="$work/lv2-reopened.wav" save_on_stop=""
-    if host_attempts Qtractor lv2-reopened fresh_saved qtractor_run; then
-        played lv2-reopened "Cutoff=$cutoff" "Gain=$gain"
+    session_file="$session" capture="$work/$name-reopened.wav" save_on_stop=""
+    if host_attempts Qtractor "$name-reopened" fresh_saved qtractor_run; then
+        played "$name-reopened" "$how" "$cutoff" "$gain"
     else
-        fail "Qtractor's run of the saved LV2 session"
+        fail "Qtractor's run of the saved $format session"
     fi
 
-    step "c. LV2: the saved session with Cutoff $changed_cutoff Hz, Gain $changed_gain dB"
+    step "c. $format: the saved session with Cutoff $changed_cutoff Hz, Gain $changed_gain dB"
     fresh_changed() {
-        python3 "$here/session_params.py" set "$saved" "$lv2_session" "Cutoff=$changed_cutoff" \
+        python3 "$here/session_params.py" set "$saved" "$session" "${state[@]}" "Cutoff=$changed_cutoff" \
             "Gain=$changed_gain"
     }
-    session_file="$lv2_session" capture="$work/lv2-changed.wav"
-    if host_attempts Qtractor lv2-changed fresh_changed qtractor_run; then
-        played lv2-changed "Cutoff=$changed_cutoff" "Gain=$changed_gain"
+    session_file="$session" capture="$work/$name-changed.wav"
+    if host_attempts Qtractor "$name-changed" fresh_changed qtractor_run; then
+        played "$name-changed" "$how" "$changed_cutoff" "$changed_gain"
     else
-        fail "Qtractor's run of the changed LV2 session"
+        fail "Qtractor's run of the changed $format session"
     fi
-fi
+}
+
+runs LV2 "$uri" "$lv2_file" set
+runs CLAP "$clap_file" "$clap_file" glide --state
 
 step "d. the plug-ins Qtractor ran"
 mapfile -t loaded < <(cat "$work"/loaded.* 2>/dev/null |
     sed -n 's/.*file=\([^ ]*tl_example_fx_hs1[^ ]*\.\(so\|clap\)\) .*/\1/p' | sort -u)
-if [ "${loaded[*]}" = "$work/lv2/tl_example_fx_hs1.lv2/tl_example_fx_hs1.so" ]; then
-    pass "Qtractor ran the plug-in from $work/lv2 alone"
+if [ "${loaded[*]}" = "$clap_file $lv2_file" ]; then
+    pass "Qtractor ran the plug-ins from $work/clap and $work/lv2 alone"
 else
-    fail "Qtractor loaded these copies of the plug-in: ${loaded[*]:-none}"
+    fail "Qtractor loaded these copies of the plug-ins: ${loaded[*]:-none}"
 fi
 
 echo
