@@ -6,8 +6,10 @@
 #   b. mono files at 44.1 and 48 kHz, each with chosen values (user presets
 #      in pluginsettings.cfg: Audacity ignores values that scripting passes
 #      to an LV2 effect) and with every factory preset, applied and exported
-#      as 32-bit float WAV: each export bit-identical to hs1-render's LV2
-#      render of the same file at the same values; with the chosen values,
+#      as 32-bit float WAV: each export bit-identical to hs1-render's render
+#      of the same file at the same values through the VST 3 plug-in (the
+#      formats give the same bits: 62-lv2.sh), so that a fault of the LV2
+#      plug-in alone shows; with the chosen values,
 #      the shelf's gains at 100 Hz and 10 kHz within 0.1 dB of the analog
 #      shelf's (shelf_check, tests/ardour), which no plug-in can match
 #      that is wrong in the same way as the one it renders with;
@@ -43,7 +45,7 @@ rates=(44100 48000)
 chosen=("2000 6 gains" "250 -12.5 gains" "20000 -20")
 
 host_work hs1-audacity
-built "$build" "$work/build.log" tl_example_fx_hs1_lv2 hs1-render shelf_check || exit 1
+built "$build" "$work/build.log" tl_example_fx_hs1_lv2 tl_example_fx_hs1 hs1-render shelf_check || exit 1
 render_tool="$build/tools/hs1-render/hs1-render"
 check="$build/tests/ardour/shelf_check"
 mkdir -p "$work/lv2" "$work/cwd" "$work/in"
@@ -258,8 +260,8 @@ if [ -f "$work/registry.cfg" ] && host_attempts Audacity apply apply_prepare app
     for entry in "${cases[@]}"; do
         IFS='|' read -r rate name preset cutoff gain gains <<<"$entry"
         reference="$work/out/$rate-$name.reference.wav"
-        if ! timeout 60 "$render_tool" --plugin "$bundle" --float --set "Cutoff=$cutoff" --set "Gain=$gain" \
-            "$work/in/$rate.wav" -o "$reference" >"$work/render.log" 2>&1; then
+        if ! timeout 60 "$render_tool" --plugin "$build/tl_example_fx_hs1.vst3" --float --set "Cutoff=$cutoff" \
+            --set "Gain=$gain" "$work/in/$rate.wav" -o "$reference" >"$work/render.log" 2>&1; then
             cat "$work/render.log"
             fail "hs1-render at Cutoff $cutoff Hz, Gain $gain dB"
         elif difference="$(python3 "$float_wav" same "$work/out/$rate-$name.wav" "$reference" 2>&1)"; then

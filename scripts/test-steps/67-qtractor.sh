@@ -6,9 +6,10 @@
 # float. For each format:
 #   a. a session written by the step, the plug-in at chosen values on an
 #      audio track that plays a mono clip: both channels of the capture,
-#      aligned, bit-identical to hs1-render's render of the clip, and the
-#      shelf's gains at 100 Hz and 10 kHz within 0.1 dB of the analog
-#      shelf's (shelf_check, tests/ardour);
+#      aligned, bit-identical to hs1-render's render of the clip through the
+#      VST 3 plug-in (the formats give the same bits), and the shelf's gains
+#      at 100 Hz and 10 kHz within 0.1 dB of the analog shelf's
+#      (shelf_check, tests/ardour);
 #   b. the session that Qtractor saved of it (SIGUSR1) holds the values, and
 #      reopened plays them again, bit for bit;
 #   c. the saved session with other values, as a change between two runs:
@@ -47,8 +48,8 @@ default_gain="$(sed -n 's/^#define HS1_GAIN_DEFAULT (\{0,1\}\([-0-9.]*\))\{0,1\}
 label="$(product_fact HS1_PLUGIN_NAME | tr ' -' '__')"
 
 host_work hs1-qtractor
-built "$build" "$work/build.log" tl_example_fx_hs1_lv2 tl_example_fx_hs1_clap hs1-render shelf_check ||
-    exit 1
+built "$build" "$work/build.log" tl_example_fx_hs1_lv2 tl_example_fx_hs1_clap tl_example_fx_hs1 hs1-render \
+    shelf_check || exit 1
 render_tool="$build/tools/hs1-render/hs1-render"
 check="$build/tests/ardour/shelf_check"
 mkdir -p "$work/lv2" "$work/clap" "$work/session"
@@ -233,7 +234,7 @@ played() {
         settings=(--automate "Cutoff=0s:$default_cutoff,1ms:$3" --automate "Gain=0s:$default_gain,1ms:$4")
     fi
     local reference="$work/$name.reference.wav"
-    if ! timeout 60 "$render_tool" --plugin "$work/lv2/tl_example_fx_hs1.lv2" --float "${settings[@]}" \
+    if ! timeout 60 "$render_tool" --plugin "$build/tl_example_fx_hs1.vst3" --float "${settings[@]}" \
         "$work/session/input.wav" -o "$reference" >"$work/$name.render.log" 2>&1; then
         cat "$work/$name.render.log"
         fail "hs1-render ${settings[*]}"
