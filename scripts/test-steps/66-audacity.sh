@@ -270,9 +270,12 @@ if [ -f "$work/registry.cfg" ] && host_attempts Audacity apply apply_prepare app
             fail "$rate Hz, $preset (Cutoff $cutoff Hz, Gain $gain dB) against hs1-render: $difference"
         fi
         if [ -n "$gains" ]; then
-            python3 "$float_wav" pair "$work/out/$rate-$name.wav" 0 0 "$work/in/$rate.wav" 0 \
-                "$work/out/$rate-$name.pair.wav" 1
-            counted "$check" gains "$work/out/$rate-$name.pair.wav" "$cutoff" "$gain"
+            if python3 "$float_wav" pair "$work/out/$rate-$name.wav" 0 "$work/in/$rate.wav" 0 1 \
+                "$work/out/$rate-$name.pair.wav"; then
+                counted "$check" gains "$work/out/$rate-$name.pair.wav" "$cutoff" "$gain"
+            else
+                fail "the shelf's gains at $rate Hz, $preset: not measured"
+            fi
         fi
     done
 

@@ -227,7 +227,7 @@ qtractor_verdict() {
 # "set"), or gliding in from the defaults after the first block ("glide");
 # with "gains", the first channel's tones against the analog shelf too.
 played() {
-    local name="$1" how="$2" settings out
+    local name="$1" how="$2" settings
     if [ "$how" = set ]; then
         settings=(--set "Cutoff=$3" --set "Gain=$4")
     else
@@ -240,19 +240,14 @@ played() {
         fail "hs1-render ${settings[*]}"
         return
     fi
-    out="$(python3 "$float_wav" aligned "$capture" "$reference" 0 2>&1)" || true
-    counted echo "$out"
+    counted python3 "$float_wav" aligned "$capture" "$reference" 0
     counted python3 "$float_wav" aligned "$capture" "$reference" 1
     if [ "${5:-}" = gains ]; then
-        # The clip's first sample is where the aligned reference starts.
-        local start
-        start="$(sed -n 's/.*, from its sample \([0-9]*\): .*/\1/p' <<<"$out")"
-        if [ -n "$start" ]; then
-            python3 "$float_wav" pair "$capture" 0 $((start + rate)) "$work/session/input.wav" "$rate" \
-                "$work/$name.pair.wav" 1
+        # The clip's second second: the tones.
+        if python3 "$float_wav" pair "$capture" 0 "$work/session/input.wav" "$rate" 1 "$work/$name.pair.wav"; then
             counted "$check" gains "$work/$name.pair.wav" "$3" "$4"
         else
-            fail "the shelf's gains not measured: the capture is not aligned"
+            fail "the shelf's gains of $name: not measured"
         fi
     fi
 }

@@ -7,10 +7,11 @@
       and a sweep from 20 Hz to 10 kHz, each at 0.4; "tones", 0.25 * sin at
       100 Hz and at 10 kHz, the tones shelf_check gains measures (its first
       second); "silence", zeros.
-  float_wav.py pair OUTPUT.wav CHANNEL FROM INPUT.wav FROM OUT.wav SECONDS
-      a stereo file for shelf_check (tests/ardour): SECONDS of CHANNEL of
-      OUTPUT from its sample FROM, beside the mono INPUT from its sample
-      FROM.
+  float_wav.py pair OUTPUT.wav CHANNEL INPUT.wav FROM SECONDS OUT.wav
+      a stereo file for shelf_check (tests/ardour): SECONDS of the mono
+      INPUT from its sample FROM, beside them the samples of CHANNEL of an
+      OUTPUT made of it, aligned on the first sample of sound in each (a
+      filter's output starts where its input does, whatever its bits).
   float_wav.py same FILE.wav REFERENCE.wav
       exit 0 when the two hold the same samples, bit for bit; else exit 1
       and print the first difference.
@@ -89,15 +90,21 @@ def write(rate, path, parts):
     write_float(path, rate, 1, samples)
 
 
-def pair(output, channel, output_from, input_path, input_from, path, seconds):
+def pair(output, channel, input_path, start, seconds, path):
     channels, _, data = read(output)
     got = values(data, channels, channel)
     input_channels, rate, input_data = read(input_path)
     given = values(input_data, input_channels, 0)
+    sound = [next((i for i, x in enumerate(samples) if x != 0), None) for samples in (got, given)]
+    if None in sound:
+        sys.exit(f"no sound in {output if sound[0] is None else input_path}")
+    offset = sound[0] - sound[1]
     n = int(rate * seconds)
+    if offset < 0 or offset + start + n > len(got) or start + n > len(given):
+        sys.exit(f"{output}: {seconds:g} s from sample {start} of {input_path} are not all in it")
     interleaved = []
-    for i in range(n):
-        interleaved += [got[output_from + i], given[input_from + i]]
+    for i in range(start, start + n):
+        interleaved += [got[offset + i], given[i]]
     write_float(path, rate, 2, interleaved)
 
 
@@ -150,8 +157,8 @@ def main(argv):
     if len(argv) >= 5 and argv[1] == "write":
         write(int(argv[2]), argv[3], argv[4:])
         return 0
-    if len(argv) == 9 and argv[1] == "pair":
-        pair(argv[2], int(argv[3]), int(argv[4]), argv[5], int(argv[6]), argv[7], float(argv[8]))
+    if len(argv) == 8 and argv[1] == "pair":
+        pair(argv[2], int(argv[3]), argv[4], int(argv[5]), float(argv[6]), argv[7])
         return 0
     if len(argv) == 4 and argv[1] == "same":
         return same(argv[2], argv[3])
