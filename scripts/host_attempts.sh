@@ -1,9 +1,10 @@
 # SPDX-License-Identifier: MIT
-# Runs of a real host for the host steps (Audacity, Qtractor): sourced, not
-# run. A run that the host itself crashes is run again from a clean start,
-# up to HOST_ATTEMPTS times, and each retry is printed ("retry: ...") with
-# the end of its log; nothing else is retried. Each step's README says what
-# crash was seen and that it happens without our plug-in as well.
+# Runs of a real host for the host steps (Ardour, Audacity, Qtractor):
+# sourced, not run. A run that the host itself crashes is run again from a
+# clean start, up to HOST_ATTEMPTS times, and each retry is printed
+# ("retry: ...") with the end of its log; nothing else is retried. Each
+# host's README says what crash was seen and that it happens without our
+# plug-in as well.
 
 HOST_ATTEMPTS=3
 host_retries=0

@@ -59,7 +59,8 @@ if ! flock -w 600 9; then
     summary audacity
     exit 1
 fi
-if pgrep -u "$(id -u)" -x audacity >/dev/null; then
+# (An ended Audacity may linger as a zombie: it holds no pipe.)
+if pgrep -u "$(id -u)" -r R,S,D,T -x audacity >/dev/null; then
     fail "another Audacity of this user is running: its scripting pipes are the ones this step needs"
     summary audacity
     exit 1
@@ -135,7 +136,8 @@ crashed() {
 verdict() {
     local log="$1" status="$2"
     if crashed || { [ "$status" != hang ] && [ "$status" -gt 128 ]; }; then
-        echo "Audacity crashed (exit status $status; crash reports: $(ls "$work/tmp"))" >>"$log"
+        echo "Audacity crashed (exit status $status; crash reports:" \
+            "$(cd "$work/tmp" && ls -d Audacity_dbgrpt-* 2>/dev/null | paste -sd' '))" >>"$log"
         return 2
     fi
     return 1
@@ -160,6 +162,7 @@ scan_run() {
     done
     if crashed || ! host_running "$audacity_pid"; then
         host_wait "$audacity_pid" 5
+        audacity_pid=""
         verdict "$log" "$host_status"
         return
     fi
@@ -238,12 +241,13 @@ apply_prepare() {
 apply_run() {
     local log="$1" rc=0
     # Stale pipes of an earlier Audacity would be opened before the new one
-    # makes its own.
+    # makes its own. A reply takes milliseconds; 20 s without one is a
+    # dialog, or a crash that Audacity's report holds.
     rm -f "$to_pipe" "$from_pipe"
     start_audacity "$log.audacity"
-    python3 "$here/audacity_pipe.py" "$to_pipe" "$from_pipe" "$work/commands.txt" 60 >"$log" 2>&1 || rc=$?
+    python3 "$here/audacity_pipe.py" "$to_pipe" "$from_pipe" "$work/commands.txt" 20 >"$log" 2>&1 || rc=$?
     if [ "$rc" -eq 0 ]; then
-        python3 "$here/audacity_pipe.py" "$to_pipe" "$from_pipe" "$work/exit.txt" 60 >>"$log" 2>&1 || rc=$?
+        python3 "$here/audacity_pipe.py" "$to_pipe" "$from_pipe" "$work/exit.txt" 20 >>"$log" 2>&1 || rc=$?
     fi
     # After a failure, Audacity waits on a dialog: a second is enough.
     host_wait "$audacity_pid" "$([ "$rc" -eq 0 ] && echo 30 || echo 1)"

@@ -192,10 +192,19 @@ qtractor_run() {
     qtractor_pid=""
     if [ "$host_status" != 0 ]; then
         echo "Qtractor's exit status: $host_status" >>"$log"
-        qtractor_verdict "$log"
+        died "$host_status" "$log"
         return
     fi
     [ -s "$capture" ] || { echo "no capture" >>"$log"; return 1; }
+}
+# died STATUS LOG: 2 when Qtractor's exit STATUS is a death by a signal
+# (SIGTERM is the step's own), else 1.
+died() {
+    if [ "$1" != hang ] && [ "$1" -gt 128 ] && [ "$1" -ne 143 ]; then
+        echo "Qtractor died by SIG$(kill -l $(($1 - 128)))" >>"$2"
+        return 2
+    fi
+    return 1
 }
 # qtractor_verdict LOG: Qtractor died by a signal (2) or failed (1); stops
 # what is left of the run.
@@ -215,9 +224,9 @@ qtractor_verdict() {
         fi
         qtractor_pid=""
     fi
-    if [ -n "$status" ] && [ "$status" != hang ] && [ "$status" -gt 128 ] && [ "$status" -ne 143 ]; then
-        echo "Qtractor died by SIG$(kill -l $((status - 128)))" >>"$log"
-        return 2
+    if [ -n "$status" ]; then
+        died "$status" "$log"
+        return
     fi
     return 1
 }
