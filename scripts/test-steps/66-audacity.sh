@@ -115,7 +115,9 @@ WAV_10000=6
 EOF
 }
 fresh_home() {
-    rm -rf "$HOME" "$work/tmp"
+    rm -rf "$HOME"
+    # An earlier attempt's crash reports and loader lists stay beside its log.
+    [ ! -d "$work/tmp" ] || mv "$work/tmp" "$(mktemp -u "$work/tmp.XXXXXX")"
     mkdir -p "$config" "$HOME/temp" "$work/tmp"
 }
 # start_audacity LOG: Audacity in the background as $audacity_pid; its crash
