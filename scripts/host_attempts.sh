@@ -30,9 +30,10 @@ host_work_done() {
 
 # host_attempts HOST NAME PREPARE RUN: PREPARE gives an attempt its clean
 # start; RUN LOG runs the host once, its output in LOG, and returns 0 when
-# the run went through, 2 when the host crashed (died by a signal, or showed
-# its crash report), anything else for a failure. The log of attempt N is
-# $work/NAME.N.log.
+# the run went through, 2 when the host failed on its own (it died by a
+# signal, or showed its crash report, or played nothing even on a track
+# without our plug-in; the last line of LOG says which), anything else for
+# a failure. The log of attempt N is $work/NAME.N.log.
 host_attempts() {
     local host="$1" name="$2" prepare="$3" run="$4" attempt log rc
     for attempt in $(seq 1 "$HOST_ATTEMPTS"); do
@@ -42,16 +43,17 @@ host_attempts() {
         "$run" "$log" || rc=$?
         [ "$rc" -eq 0 ] && return 0
         if [ "$rc" -eq 2 ]; then
-            echo "retry: $host's $name run, attempt $attempt of $HOST_ATTEMPTS, crashed; end of its log ($log):"
+            echo "retry: $host's $name run, attempt $attempt of $HOST_ATTEMPTS, failed on $host's side;" \
+                "end of its log ($log):"
             tail -n 6 "$log" | sed 's/^/    /'
             host_retries=$((host_retries + 1))
             continue
         fi
-        echo "---- $host's $name run failed (not a crash: not retried); end of $log:"
+        echo "---- $host's $name run failed (not on $host's side alone: not retried); end of $log:"
         tail -n 20 "$log"
         return 1
     done
-    echo "---- $host's $name run crashed in all $HOST_ATTEMPTS attempts"
+    echo "---- $host's $name run failed on $host's side in all $HOST_ATTEMPTS attempts"
     return 1
 }
 

@@ -135,8 +135,9 @@ PY
 
 # One run: Qtractor opens $session_file and plays it once from the start
 # into $capture; with $save_on_stop set, it saves the session (SIGUSR1)
-# before it is stopped. Returns 0, 2 for Qtractor's crash, 1 for any other
-# failure (scripts/host_attempts.sh).
+# before it is stopped. Returns 0; 2 when Qtractor failed on its own (it
+# died by a signal, or played nothing, not even on the track without the
+# plug-in); 1 for any other failure (scripts/host_attempts.sh).
 session_file="" capture="" save_on_stop="" plugin_file=""
 qtractor_run() {
     local log="$1"
@@ -147,8 +148,8 @@ qtractor_run() {
         LD_PRELOAD="$preload" LD_DEBUG=files LD_DEBUG_OUTPUT="$work/loaded" qtractor "$session_file" \
         >"$log" 2>&1 </dev/null &
     qtractor_pid=$!
-    if ! wait_for_port Qtractor:Master/out_2 "$qtractor_pid"; then
-        echo "Qtractor's Master bus did not appear" >>"$log"
+    if ! wait_for_port Qtractor:Dry/out_2 "$qtractor_pid"; then
+        echo "Qtractor's buses did not appear" >>"$log"
         qtractor_verdict "$log"
         return
     fi
@@ -157,12 +158,15 @@ qtractor_run() {
         grep -qs "file=$plugin_file " "$work/loaded.$qtractor_pid" && break
         sleep 0.1
     done
-    ffmpeg -hide_banner -nostdin -loglevel error -f jack -channels 2 -i hs1-capture -c:a pcm_f32le \
+    # Channels 1 and 2 the Master bus, 3 and 4 the Dry one.
+    ffmpeg -hide_banner -nostdin -loglevel error -f jack -channels 4 -i hs1-capture -c:a pcm_f32le \
         -y "$capture" >"$log.ffmpeg" 2>&1 &
     capture_pid=$!
-    if ! wait_for_port hs1-capture:input_2 "$capture_pid" ||
+    if ! wait_for_port hs1-capture:input_4 "$capture_pid" ||
         ! jack_connect Qtractor:Master/out_1 hs1-capture:input_1 >>"$log" 2>&1 ||
-        ! jack_connect Qtractor:Master/out_2 hs1-capture:input_2 >>"$log" 2>&1; then
+        ! jack_connect Qtractor:Master/out_2 hs1-capture:input_2 >>"$log" 2>&1 ||
+        ! jack_connect Qtractor:Dry/out_1 hs1-capture:input_3 >>"$log" 2>&1 ||
+        ! jack_connect Qtractor:Dry/out_2 hs1-capture:input_4 >>"$log" 2>&1; then
         cat "$log.ffmpeg" >>"$log"
         echo "the capture did not start" >>"$log"
         qtractor_verdict "$log"
@@ -196,6 +200,12 @@ qtractor_run() {
         return
     fi
     [ -s "$capture" ] || { echo "no capture" >>"$log"; return 1; }
+    # Now and then Qtractor does not play a session it has opened. Where the
+    # track without the plug-in is silent too, the plug-in is not the cause.
+    if python3 "$float_wav" silent "$capture" 2 && python3 "$float_wav" silent "$capture" 3; then
+        echo "Qtractor played nothing: its track without the plug-in is silent as well" >>"$log"
+        return 2
+    fi
 }
 # died STATUS LOG: 2 when Qtractor's exit STATUS is a death by a signal
 # (SIGTERM is the step's own), else 1.

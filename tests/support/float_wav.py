@@ -12,6 +12,8 @@
       INPUT from its sample FROM, beside them the samples of CHANNEL of an
       OUTPUT made of it, aligned on the first sample of sound in each (a
       filter's output starts where its input does, whatever its bits).
+  float_wav.py silent FILE.wav CHANNEL
+      exit 0 when every sample of CHANNEL (0-based) is zero, else 1.
   float_wav.py same FILE.wav REFERENCE.wav
       exit 0 when the two hold the same samples, bit for bit; else exit 1
       and print the first difference.
@@ -160,6 +162,9 @@ def main(argv):
     if len(argv) == 8 and argv[1] == "pair":
         pair(argv[2], int(argv[3]), argv[4], int(argv[5]), float(argv[6]), argv[7])
         return 0
+    if len(argv) == 4 and argv[1] == "silent":
+        channels, _, data = read(argv[2])
+        return 0 if not any(w & 0x7FFFFFFF for w in words(data, channels, int(argv[3]))) else 1
     if len(argv) == 4 and argv[1] == "same":
         return same(argv[2], argv[3])
     if len(argv) == 5 and argv[1] == "aligned":
