@@ -1,18 +1,18 @@
 # SPDX-License-Identifier: MIT
 # Runs of a real host for the host steps (Ardour, Audacity, Qtractor):
-# sourced, not run. A run that the host itself crashes is run again from a
-# clean start, up to HOST_ATTEMPTS times, and each retry is printed
-# ("retry: ...") with the end of its log; nothing else is retried. Each
-# host's README says what crash was seen and that it happens without our
-# plug-in as well.
+# sourced, not run. A run in which the host fails on its own (a crash) is
+# run again from a clean start, up to HOST_ATTEMPTS times, and each retry
+# is printed ("retry: ...") with the end of its log; nothing else is
+# retried. Each host's README says which such failures were seen and that
+# they happen without our plug-in as well.
 
 HOST_ATTEMPTS=3
 host_retries=0
 
 # host_work NAME: a new folder for the step's runs, logs and renders, $work;
 # removed when the step ends, unless a check failed or a run was retried
-# (their outputs and logs are wanted). STOP, when the step defines it, is
-# called first on exit: it ends the processes the step started.
+# (their outputs and logs are wanted). host_stop, when the step defines it,
+# is called first on exit: it ends the processes the step started.
 host_work() {
     work="$(mktemp -d "${TMPDIR:-/tmp}/$1.XXXXXX")"
     trap host_work_done EXIT
