@@ -6,34 +6,16 @@
 # it later (tests/ardour/README.md has the crash, where it sits and the
 # numbers). On jemalloc it dies far more rarely (once in all our later full
 # runs), so Ardour runs on jemalloc. When it still dies, a session script
-# that ends by a signal is run again from a clean start, up to
-# ARDOUR_ATTEMPTS times, and each retry is printed with its signal and the
-# end of its log. Nothing else is
-# retried: a Lua error, a time-out and every check of the session's results
-# fail at once. Needs the Debian packages ardour and libjemalloc2.
+# that ends by a signal is run again from a clean start, up to four times
+# (scripts/host_attempts.sh), and each retry is printed with the end of its
+# log, which names the signal. Nothing else is retried: a Lua error, a
+# time-out and every check of the session's results fail at once. Needs the
+# Debian packages ardour and libjemalloc2.
 
-ARDOUR_ATTEMPTS=4
-ardour_retries=0
+source "$HS1_ROOT/scripts/host_attempts.sh"
 # HS1_ARDOUR_PRELOAD set to nothing runs Ardour on glibc's allocator, as
 # Debian starts it, to see the crash.
 ardour_allocator="${HS1_ARDOUR_PRELOAD-$(dpkg -L libjemalloc2 2>/dev/null | grep '/libjemalloc\.so\.2$' || true)}"
-
-# ardour_work NAME: a new folder for the step's sessions, logs and renders,
-# $work (its session logs go there too); removed when the step ends, unless
-# a check failed (its outputs are wanted) or a session was retried (the
-# crashed attempts' logs are).
-ardour_work() {
-    work="$(mktemp -d "${TMPDIR:-/tmp}/$1.XXXXXX")"
-    ardour_logs="$work"
-    trap ardour_work_done EXIT
-}
-ardour_work_done() {
-    if [ "${failed:-0}" -eq 0 ] && [ "$ardour_retries" -eq 0 ]; then
-        rm -rf "$work"
-    else
-        echo "(logs and renders kept in $work)"
-    fi
-}
 
 # ardour_copy_back SAVED SESSION OUT: a reopen attempt's clean start, the
 # session folder as the render left it (kept in SAVED) and an empty OUT.
@@ -44,36 +26,28 @@ ardour_copy_back() {
 }
 
 # ardour_session NAME PREPARE SCRIPT ARGS...: runs the Lua SCRIPT in Ardour's
-# headless interpreter until one attempt ends without a signal. PREPARE is a
-# command run before every attempt that gives it a clean start (removes the
-# outputs of an earlier one). The log of attempt N is $ardour_logs/NAME.N.log;
-# the last one is linked as $ardour_logs/NAME.log.
+# headless interpreter until one attempt ends without a signal, up to four
+# attempts (host_attempts, with the folder that host_work made). PREPARE is
+# a command run before every attempt that gives it a clean start (removes
+# the outputs of an earlier one). The log of attempt N is $work/NAME.N.log.
 ardour_session() {
     local name="$1" prepare="$2"
     shift 2
-    local attempt log rc
-    for attempt in $(seq 1 "$ARDOUR_ATTEMPTS"); do
-        log="$ardour_logs/$name.$attempt.log"
-        ln -sfn "$log" "$ardour_logs/$name.log"
-        "$prepare"
-        rc=0
-        # "--": values such as -9.5 would otherwise read as options.
-        LD_PRELOAD="$ardour_allocator" timeout 120 ardour7-lua -- "$@" >"$log" 2>&1 </dev/null || rc=$?
-        [ "$rc" -eq 0 ] && return 0
-        # timeout answers 124 for a time-out and 128+N for a death by signal N.
-        if [ "$rc" -gt 128 ] && [ "$rc" -le 192 ]; then
-            echo "retry: Ardour's $name session, attempt $attempt of $ARDOUR_ATTEMPTS, ended by" \
-                "SIG$(kill -l $((rc - 128))); end of its log ($log):"
-            tail -n 6 "$log" | sed 's/^/    /'
-            ardour_retries=$((ardour_retries + 1))
-            continue
-        fi
-        echo "---- the $name session failed (exit $rc, not a crash: not retried); end of $log:"
-        tail -n 20 "$log"
-        return 1
-    done
-    echo "---- the $name session crashed in all $ARDOUR_ATTEMPTS attempts"
-    return 1
+    ardour_arguments=("$@")
+    HOST_ATTEMPTS=4 host_attempts Ardour "$name" "$prepare" ardour_run
+}
+ardour_run() {
+    local log="$1" rc=0
+    # "--": values such as -9.5 would otherwise read as options.
+    LD_PRELOAD="$ardour_allocator" timeout 120 ardour7-lua -- "${ardour_arguments[@]}" >"$log" 2>&1 \
+        </dev/null || rc=$?
+    # timeout answers 124 for a time-out and 128+N for a death by signal N.
+    if [ "$rc" -gt 128 ] && [ "$rc" -le 192 ]; then
+        echo "Ardour ended by SIG$(kill -l $((rc - 128)))" >>"$log"
+        return 2
+    fi
+    [ "$rc" -eq 0 ] || echo "Ardour's exit status: $rc" >>"$log"
+    return "$rc"
 }
 
 # ardour_factory_presets CHECK DIR: every factory preset was listed and

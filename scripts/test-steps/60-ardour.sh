@@ -28,7 +28,7 @@ plugin_name="$(product_fact HS1_PLUGIN_NAME)"
 cutoff=1000 gain=6
 saved_cutoff=3150 saved_gain=-9.5
 
-ardour_work hs1-ardour
+host_work hs1-ardour
 
 if [ ! -f "$build/build.ninja" ]; then
     fail "$build is not configured; run 10-linux-gcc.sh first"
@@ -212,5 +212,5 @@ else
 fi
 
 echo
-echo "Ardour's own crashes retried: $ardour_retries"
+echo "Ardour's own crashes retried: $host_retries"
 summary ardour

@@ -98,12 +98,8 @@ fi
 
 step "lv2apply against hs1-render"
 # Two seconds of noise and a sweep, as 32-bit float WAV, mono, 48 kHz.
-python3 "$HS1_ROOT/scripts/test-wav.py" "$out/input.wav"
-# The samples of two float WAV files compared bit for bit; prints the first
-# difference.
-same_samples() {
-    python3 "$HS1_ROOT/scripts/same-samples.py" "$1" "$2"
-}
+float_wav="$HS1_ROOT/tests/support/float_wav.py"
+python3 "$float_wav" write 48000 "$out/input.wav" noise:2
 # Two renders of the input, by the VST 3 and by the LV2 plug-in, compared bit
 # for bit. Arguments: what (for the messages), name (of the files), the VST 3
 # render's hs1-render options, "--", the LV2 render's command with OUT where
@@ -124,7 +120,7 @@ same_renders() {
         ! "${lv2[@]}" >>"$out/$name.log" 2>&1; then
         cat "$out/$name.log"
         fail "rendering $what"
-    elif difference="$(same_samples "$lv2_file" "$vst3_file" 2>&1)"; then
+    elif difference="$(python3 "$float_wav" same "$lv2_file" "$vst3_file" 2>&1)"; then
         pass "the same bits through both formats: $what"
     else
         fail "$what: the LV2 render against the VST 3 one: $difference"

@@ -31,7 +31,7 @@ IFS='|' read -r preset preset_cutoff preset_gain < <(factory_presets)
 saved_cutoff=3150 saved_gain=-9.5
 ramp_from=-12 ramp_to=12
 
-ardour_work hs1-ardour-lv2
+host_work hs1-ardour-lv2
 
 built "$build" "$work/build.log" tl_example_fx_hs1_lv2 shelf_check hs1-render || exit 1
 check="$build/tests/ardour/shelf_check"
@@ -170,5 +170,5 @@ else
 fi
 
 echo
-echo "Ardour's own crashes retried: $ardour_retries"
+echo "Ardour's own crashes retried: $host_retries"
 summary "ardour lv2"

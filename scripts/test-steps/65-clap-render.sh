@@ -51,7 +51,7 @@ fi
 
 step "hs1-render through the CLAP module against its VST 3 and LV2 renders"
 for channels in 1 2; do
-    python3 "$HS1_ROOT/scripts/test-wav.py" "$out/input-$channels.wav" "$channels"
+    python3 "$HS1_ROOT/tests/support/float_wav.py" write "48000x$channels" "$out/input-$channels.wav" noise:2
 done
 # Settings, automation lanes and block sizes; each row on each file, on one
 # core and on four.
@@ -86,7 +86,7 @@ for entry in "${renders[@]}"; do
                 continue
             fi
             for other in vst3 lv2; do
-                if difference="$(python3 "$HS1_ROOT/scripts/same-samples.py" \
+                if difference="$(python3 "$HS1_ROOT/tests/support/float_wav.py" same \
                     "$out/render-$count.clap.wav" "$out/render-$count.$other.wav" 2>&1)"; then
                     pass "the $other bits through CLAP: $what"
                 else
