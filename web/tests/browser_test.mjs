@@ -146,23 +146,23 @@ async function workletRender(name, bypass = 0) {
     return page.evaluate(async (caseName, bypassed) => {
         const hs1 = await import('./hs1.js');
         const get = async (path) => (await fetch(path)).arrayBuffer();
-        const spec = await (await fetch(`ref/${caseName}.json`)).json();
+        const plan = await (await fetch(`ref/${caseName}.json`)).json();
         const input = new Float32Array(await get(`ref/${caseName}.in.f32`));
         const module = await WebAssembly.compile(await get('hs1.wasm'));
         const x = hs1.instantiate(module);
-        const probe = new hs1.Hs1Filter(x, spec.rate);
-        const context = new OfflineAudioContext(1, input.length, spec.rate);
+        const probe = new hs1.Hs1Filter(x, plan.rate);
+        const context = new OfflineAudioContext(1, input.length, plan.rate);
         await context.audioWorklet.addModule('worklet.js');
         const node = new AudioWorkletNode(context, 'hs1', { numberOfInputs: 1, numberOfOutputs: 1,
             outputChannelCount: [1], processorOptions: { module } });
         node.parameters.get('bypass').value = bypassed;
         const bits = (text) => new Float64Array(new BigUint64Array([BigInt(`0x${text}`)]).buffer)[0];
-        for (const [block, index, normalized] of spec.changes) {
+        for (const [block, index, normalized] of plan.changes) {
             probe.set(index, bits(normalized));
             const param = node.parameters.get(index === 0 ? 'cutoff' : 'gain');
-            param.setValueAtTime(probe.value(index), Math.max(0, (block * spec.block - 0.5) / spec.rate));
+            param.setValueAtTime(probe.value(index), Math.max(0, (block * plan.block - 0.5) / plan.rate));
         }
-        const buffer = context.createBuffer(1, input.length, spec.rate);
+        const buffer = context.createBuffer(1, input.length, plan.rate);
         buffer.copyToChannel(input, 0);
         const source = new AudioBufferSourceNode(context, { buffer });
         source.connect(node).connect(context.destination);

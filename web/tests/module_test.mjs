@@ -47,13 +47,13 @@ function differing(a, b) {
 }
 
 // A case through the module: the changes at their blocks' first samples.
-function render(spec, input) {
-    const filter = new hs1.Hs1Filter(exports, spec.rate);
+function render(plan, input) {
+    const filter = new hs1.Hs1Filter(exports, plan.rate);
     const out = new Float32Array(input.length);
     let next = 0;
-    hs1.renderMono(filter, input, out, spec.block, (b, f) => {
-        for (; next < spec.changes.length && spec.changes[next][0] === b; ++next) {
-            f.set(spec.changes[next][1], fromHex64(spec.changes[next][2]));
+    hs1.renderMono(filter, input, out, plan.block, (b, f) => {
+        for (; next < plan.changes.length && plan.changes[next][0] === b; ++next) {
+            f.set(plan.changes[next][1], fromHex64(plan.changes[next][2]));
         }
     });
     filter.destroy();
@@ -63,14 +63,14 @@ function render(spec, input) {
 // Each case: the native output bit for bit; and where the flush-to-zero of
 // the native build changes bits, that it is those bits the module gives.
 for (const name of JSON.parse(readFileSync(join(refs, 'cases.json'), 'utf8'))) {
-    const spec = JSON.parse(readFileSync(join(refs, `${name}.json`), 'utf8'));
+    const plan = JSON.parse(readFileSync(join(refs, `${name}.json`), 'utf8'));
     const input = floats(join(refs, `${name}.in.f32`));
     const expected = floats(join(refs, `${name}.out.f32`));
     const unflushed = floats(join(refs, `${name}.unflushed.f32`));
-    const got = render(spec, input);
+    const got = render(plan, input);
     const at = firstDifference(got, expected);
     const flushed = differing(expected, unflushed);
-    check(`${name}: ${input.length} samples at ${spec.rate} Hz, ${spec.changes.length} changes, ` +
+    check(`${name}: ${input.length} samples at ${plan.rate} Hz, ${plan.changes.length} changes, ` +
           `bit-identical to the native build (whose flush-to-zero changes ${flushed} of them)`,
           at < 0, at < 0 ? '' : `sample ${at} is ${hex(bits(got)[at])}, native ${hex(bits(expected)[at])}`);
 }
