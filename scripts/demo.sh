@@ -24,21 +24,13 @@ heading() {
     echo "==== $*"
 }
 
-# True when two WAV files of one layout hold the same bytes from their data
-# chunk on: the samples. (The header before it holds the time of writing.)
-same_wav_samples() {
-    local start_a start_b
-    start_a="$(grep -boam 1 data "$1" | cut -d: -f1)"
-    start_b="$(grep -boam 1 data "$2" | cut -d: -f1)"
-    [ -n "$start_a" ] && [ "$start_a" = "$start_b" ] && cmp -s -i "$start_a" "$1" "$2"
-}
-
 heading "build (Release, in $build)"
 ensure_build_packages
 # The renderer needs libsndfile and lilv; the default build also builds the
-# tests, which need GoogleTest; the web page needs emscripten.
+# tests, which need GoogleTest; the web page needs emscripten; the renders
+# are compared by the tests' WAV tool, in Python.
 ensure_packages libsndfile1-dev libcli11-dev libsoxr-dev help2man pkg-config libgtest-dev libgmock-dev \
-    liblilv-dev emscripten
+    liblilv-dev emscripten python3
 # A tree configured before keeps its generator and options, but for the
 # packagers' install folders: the demo installs as a user does.
 generator=()
@@ -100,7 +92,8 @@ for format in LV2 CLAP; do
     esac
     render_file="$out/demo-sweep-${format,,}.wav"
     "$render" --plugin "$plugin" "${sweep[@]}" -o "$render_file" >/dev/null
-    if same_wav_samples "$out/demo-sweep.wav" "$render_file"; then
+    # The samples, bit for bit (the headers differ in the time of writing).
+    if python3 "$HS1_ROOT/tests/support/float_wav.py" same "$render_file" "$out/demo-sweep.wav" >/dev/null; then
         printf 'through %-7s %s: bit-identical to the VST 3 render\n' "$format:" "$render_file"
     else
         echo "FAIL: the $format render $render_file differs from the VST 3 render $out/demo-sweep.wav"
